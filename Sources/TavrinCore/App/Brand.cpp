@@ -1,0 +1,14 @@
+#include "TavrinCore/App/Brand.h"
+
+#include "TavrinCore/Media/BundledResources.h"
+
+namespace tavrin::Brand {
+
+std::optional<std::filesystem::path> acknowledgements() {
+    if (auto legal = BundledResources::directory("Legal")) {
+        return *legal / "Acknowledgements.txt";
+    }
+    return std::nullopt;
+}
+
+}  // namespace tavrin::Brand

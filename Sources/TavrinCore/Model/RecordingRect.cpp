@@ -1,0 +1,38 @@
+#include "TavrinCore/Model/RecordingRect.h"
+
+#include "TavrinCore/Model/HashCombine.h"
+
+namespace tavrin {
+
+RecordingRect::RecordingRect(const Rect& rect) {
+    const Rect r = rect.standardized();
+    x = r.origin.x;
+    y = r.origin.y;
+    width = r.size.width;
+    height = r.size.height;
+}
+
+RecordingRect RecordingRect::decode(const JSONDecoder& decoder) {
+    return {decoder.required<double>("x"), decoder.required<double>("y"), decoder.required<double>("width"),
+            decoder.required<double>("height")};
+}
+
+JSONTree RecordingRect::encode() const {
+    JSONObjectEncoder encoder;
+    encoder.required("x", x);
+    encoder.required("y", y);
+    encoder.required("width", width);
+    encoder.required("height", height);
+    return std::move(encoder).tree();
+}
+
+std::size_t RecordingRectHash::operator()(const RecordingRect& rect) const {
+    std::size_t seed = 0;
+    hashCombine(seed, rect.x);
+    hashCombine(seed, rect.y);
+    hashCombine(seed, rect.width);
+    hashCombine(seed, rect.height);
+    return seed;
+}
+
+}  // namespace tavrin
