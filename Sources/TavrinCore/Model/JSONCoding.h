@@ -84,6 +84,15 @@ public:
         auto decoded = optional<T>(key);
         return decoded ? std::move(*decoded) : std::move(fallback);
     }
+    // Missing key, null, or a value that does not decode as T: absent.
+    template <class T>
+    std::optional<T> lenient(std::string_view key) const {
+        try {
+            return optional<T>(key);
+        } catch (const DecodingError&) {
+            return std::nullopt;
+        }
+    }
     // Missing key: keyNotFound; null: absent.
     template <class T>
     Nullable<T> nullable(std::string_view key) const {
