@@ -1,0 +1,46 @@
+#pragma once
+
+#include "TavrinCore/Model/JSONFields.h"
+
+namespace tavrin {
+
+struct SpringConfig {
+    double stiffness = 125;
+    double damping = 12;
+    double mass = 1.5;
+    // Stop at the target instead of overshooting it.
+    bool clamp = true;
+    // The motion counts as settled once it is this close.
+    double precision = 0.002;
+
+    template <class Self, class Visit>
+    static void forEachField(Self& self, Visit&& visit) {
+        visit("stiffness", self.stiffness);
+        visit("damping", self.damping);
+        visit("mass", self.mass);
+        visit("clamp", self.clamp);
+        visit("precision", self.precision);
+    }
+    TAVRIN_JSON_FIELDS(SpringConfig)
+    bool operator==(const SpringConfig&) const = default;
+};
+
+// The motion springs and motion blur of a project (the "animations" object of the configuration).
+struct AnimationsConfig {
+    // Absent: the cursor follows without a spring.
+    Nullable<SpringConfig> mouseMovementSpring = SpringConfig{};
+    SpringConfig screenMovementSpring;
+    // Above 0 turns motion blur on.
+    double motionBlurAmount = 1;
+
+    template <class Self, class Visit>
+    static void forEachField(Self& self, Visit&& visit) {
+        visit("mouseMovementSpring", self.mouseMovementSpring);
+        visit("screenMovementSpring", self.screenMovementSpring);
+        visit("motionBlurAmount", self.motionBlurAmount);
+    }
+    TAVRIN_JSON_FIELDS(AnimationsConfig)
+    bool operator==(const AnimationsConfig&) const = default;
+};
+
+}  // namespace tavrin
