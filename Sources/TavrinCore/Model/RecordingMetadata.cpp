@@ -2,21 +2,17 @@
 
 #include <algorithm>
 
+#include "TavrinCore/Model/RecordingRect.h"
+
 namespace tavrin {
 
+// The same object as a recording rectangle, in points of the screen instead of recording pixels.
 Bounds Bounds::decode(const JSONDecoder& decoder) {
-    return {decoder.required<double>("x"), decoder.required<double>("y"), decoder.required<double>("width"),
-            decoder.required<double>("height")};
+    const auto rect = RecordingRect::decode(decoder);
+    return {rect.x, rect.y, rect.width, rect.height};
 }
 
-JSONTree Bounds::encode() const {
-    JSONObjectEncoder encoder;
-    encoder.required("x", x);
-    encoder.required("y", y);
-    encoder.required("width", width);
-    encoder.required("height", height);
-    return std::move(encoder).tree();
-}
+JSONTree Bounds::encode() const { return RecordingRect(x, y, width, height).encode(); }
 
 RecorderSession::VideoSize RecorderSession::VideoSize::decode(const JSONDecoder& decoder) {
     return {decoder.required<double>("width"), decoder.required<double>("height")};
