@@ -92,7 +92,7 @@ private:
     }
 };
 
-void writeTree(std::string& out, const JSONTree& tree, bool pretty, int depth) {
+void writeTree(std::string& out, const JSONTree& tree, bool pretty, bool escapeSlashes, int depth) {
     auto newline = [&](int level) {
         out.push_back('\n');
         out.append(static_cast<std::size_t>(level) * 2, ' ');
@@ -108,7 +108,7 @@ void writeTree(std::string& out, const JSONTree& tree, bool pretty, int depth) {
     }
     case JSONTree::Kind::floating: jsontext::appendShortestNumber(out, *tree.floatingIf()); break;
     case JSONTree::Kind::decimal: out += tree.decimalIf()->digits; break;
-    case JSONTree::Kind::string: jsontext::appendString(out, *tree.stringIf(), false); break;
+    case JSONTree::Kind::string: jsontext::appendString(out, *tree.stringIf(), escapeSlashes); break;
     case JSONTree::Kind::array: {
         const auto& array = *tree.arrayIf();
         out.push_back('[');
@@ -121,7 +121,7 @@ void writeTree(std::string& out, const JSONTree& tree, bool pretty, int depth) {
             if (pretty) {
                 newline(depth + 1);
             }
-            writeTree(out, element, pretty, depth + 1);
+            writeTree(out, element, pretty, escapeSlashes, depth + 1);
         }
         if (pretty && !array.empty()) {
             newline(depth);
@@ -141,9 +141,9 @@ void writeTree(std::string& out, const JSONTree& tree, bool pretty, int depth) {
             if (pretty) {
                 newline(depth + 1);
             }
-            jsontext::appendString(out, key, false);
+            jsontext::appendString(out, key, escapeSlashes);
             out += pretty ? " : " : ":";
-            writeTree(out, value, pretty, depth + 1);
+            writeTree(out, value, pretty, escapeSlashes, depth + 1);
         }
         if (pretty && !object.empty()) {
             newline(depth);
@@ -283,11 +283,13 @@ JSONTree JSONTree::objectFrom(std::string_view bytes) {
     return tree;
 }
 
-std::string JSONTree::data(const JSONTree& tree, bool pretty) {
+std::string JSONTree::data(const JSONTree& tree, bool pretty) { return data(tree, pretty, false); }
+
+std::string JSONTree::data(const JSONTree& tree, bool pretty, bool escapeSlashes) {
     const JSONTree normalized = shortestNumbers(tree);
     writable(normalized);
     std::string out;
-    writeTree(out, normalized, pretty, 0);
+    writeTree(out, normalized, pretty, escapeSlashes, 0);
     return out;
 }
 

@@ -81,6 +81,8 @@ public:
     static JSONTree parse(std::string_view bytes);
     // Writes a tree as UTF-8 JSON text with sorted keys, shortest numbers and unescaped slashes.
     static std::string data(const JSONTree& tree, bool pretty);
+    // The same with "/" written as "\/", as the platform's default JSON encoder writes it.
+    static std::string data(const JSONTree& tree, bool pretty, bool escapeSlashes);
     // Floating-point numbers rewritten as decimals holding their shortest round-trip digits.
     static JSONTree shortestNumbers(const JSONTree& tree);
     // The tree unchanged when every value in it can be written as JSON; StudioError otherwise.

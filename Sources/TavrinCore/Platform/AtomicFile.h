@@ -1,0 +1,27 @@
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+#include "TavrinCore/Model/TavrinError.h"
+
+namespace tavrin {
+
+// A failed atomic write; the message names the file and the system's reason.
+class AtomicFileError : public TavrinError {
+public:
+    using TavrinError::TavrinError;
+};
+
+// Replaces files so that a crash leaves either the old contents or the new ones, never a mixture.
+namespace AtomicFile {
+
+// Writes the bytes to a temporary file beside the target, flushes it to disk, renames it over the target and
+// flushes the folder. The target's folder must exist. A new file gets mode 0644 (less the umask); an existing
+// file keeps its permission bits. Throws AtomicFileError; the target is then untouched and no temporary file
+// is left behind.
+void write(const std::filesystem::path& target, std::string_view bytes);
+
+}  // namespace AtomicFile
+
+}  // namespace tavrin

@@ -1,0 +1,54 @@
+#include "TavrinCore/Screenshot/ShotBackground.h"
+
+#include <functional>
+
+#include "TavrinCore/Model/HashCombine.h"
+
+namespace tavrin {
+
+std::optional<ShotBackground::Kind> ShotBackground::kindFromText(std::string_view text) {
+    if (text == "color") {
+        return Kind::color;
+    }
+    if (text == "image") {
+        return Kind::image;
+    }
+    return std::nullopt;
+}
+
+std::string_view ShotBackground::kindText(Kind kind) { return kind == Kind::image ? "image" : "color"; }
+
+ShotBackground ShotBackground::decode(const JSONDecoder& decoder) {
+    ShotBackground background;
+    background.id = decoder.required<std::string>("id");
+    // Any kind text but "image" reads as a colour.
+    background.type = decoder.required<std::string>("type") == "image" ? Kind::image : Kind::color;
+    background.color = decoder.optional<ShotColor>("color");
+    background.tooltip = decoder.optional<std::string>("tooltip");
+    background.fileReference = decoder.optional<ShotFileReference>("fileReference");
+    background.mesh = decoder.optional<ShotMesh>("mesh");
+    return background;
+}
+
+JSONTree ShotBackground::encode() const {
+    JSONObjectEncoder encoder;
+    encoder.required("id", id);
+    encoder.raw("type", JSONTree(kindText(type)));
+    encoder.nullable("color", Nullable<ShotColor>(color));
+    encoder.nullable("tooltip", Nullable<std::string>(tooltip));
+    encoder.nullable("fileReference", Nullable<ShotFileReference>(fileReference));
+    encoder.optional("mesh", mesh);
+    return std::move(encoder).tree();
+}
+
+std::size_t ShotBackground::hashValue() const {
+    std::size_t seed = std::hash<std::string>{}(id);
+    hashCombine(seed, static_cast<double>(std::hash<std::string_view>{}(kindText(type))));
+    hashCombine(seed, color ? static_cast<double>(color->hashValue()) : -1.0);
+    hashCombine(seed, tooltip ? static_cast<double>(std::hash<std::string>{}(*tooltip)) : -1.0);
+    hashCombine(seed, fileReference ? static_cast<double>(fileReference->hashValue()) : -1.0);
+    hashCombine(seed, mesh ? mesh->intensity : -1.0);
+    return seed;
+}
+
+}  // namespace tavrin

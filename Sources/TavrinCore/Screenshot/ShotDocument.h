@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "TavrinCore/Model/JSONCoding.h"
+#include "TavrinCore/Screenshot/ShotFileReference.h"
+#include "TavrinCore/Screenshot/ShotGlobals.h"
+#include "TavrinCore/Screenshot/ShotObject.h"
+
+namespace tavrin {
+
+// The annotated screenshot as a value: the stored image file, the objects over it in drawing order, the
+// document-wide properties, and the image's format and scale. A package stores it as "document.json".
+struct ShotDocument {
+    // An element of "objects" this format does not understand (an object of an unknown kind), kept to be
+    // written back before the object that followed it when it was read.
+    struct UnknownObject {
+        std::size_t position = 0;  // how many understood objects stood before it
+        JSONTree json;
+        bool operator==(const UnknownObject&) const = default;
+    };
+
+    ShotFileReference mainImage;
+    std::vector<ShotObject> objects;
+    ShotGlobals globals;
+    std::string imageFormat = "png";
+    double imageRetinaFactor = 1;
+    std::vector<UnknownObject> unknownObjects;
+    JSONTree::Object unknownMembers;
+
+    ShotDocument() = default;
+    ShotDocument(ShotFileReference image, std::vector<ShotObject> list, ShotGlobals properties, std::string format,
+                 double retinaFactor)
+        : mainImage(std::move(image)), objects(std::move(list)), globals(std::move(properties)),
+          imageFormat(std::move(format)), imageRetinaFactor(retinaFactor) {}
+
+    // Decodes the bytes of a "document.json". Throws JSONParseError or DecodingError.
+    static ShotDocument fromJSON(std::string_view bytes);
+    // The bytes of "document.json": compact, keys sorted at every level. Throws EncodingError for a number that
+    // is not finite.
+    std::string encodedJSON() const;
+
+    static ShotDocument decode(const JSONDecoder& decoder);
+    JSONTree encode() const;
+
+    bool operator==(const ShotDocument&) const = default;
+    std::size_t hashValue() const;
+};
+
+}  // namespace tavrin
+
+template <>
+struct std::hash<tavrin::ShotDocument> {
+    std::size_t operator()(const tavrin::ShotDocument& document) const { return document.hashValue(); }
+};

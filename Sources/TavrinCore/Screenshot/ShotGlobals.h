@@ -1,0 +1,68 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+#include "TavrinCore/Model/Geometry.h"
+#include "TavrinCore/Model/JSONCoding.h"
+#include "TavrinCore/Screenshot/PixelateStyle.h"
+#include "TavrinCore/Screenshot/ShotAlignment.h"
+#include "TavrinCore/Screenshot/ShotBackground.h"
+#include "TavrinCore/Screenshot/ShotColor.h"
+#include "TavrinCore/Screenshot/ShotDevice.h"
+#include "TavrinCore/Screenshot/ShotInsets.h"
+
+namespace tavrin {
+
+// Everything about a screenshot document that is not one annotation object. Lengths are document points.
+// Unset properties are not written; each reader applies its own fallback.
+struct ShotGlobals {
+    std::optional<Rect> cropRect;
+    std::optional<ShotColor> cropColor;
+    std::optional<Rect> expansionBase;
+    std::optional<double> spotlightOpacity;   // a percentage
+    std::optional<double> pixelateIntensity;
+    std::optional<PixelateStyle> pixelateStyle;
+    std::optional<ShotBackground> background;
+    std::optional<double> padding;
+    std::optional<double> inset;
+    std::optional<ShotInsets> balanceInsets;
+    std::optional<ShotColor> insetColor;
+    std::optional<double> cornerRoundnessPercent;  // a fraction
+    std::optional<double> shadowIntensity;         // a percentage
+    std::optional<double> shadowBlur;
+    std::optional<double> shadowDistance;
+    std::optional<double> shadowAngle;
+    std::optional<bool> shadowIsDirectional;
+    std::optional<double> backgroundBlur;
+    std::optional<ShotAlignment> alignment;
+    std::optional<Size> ratio;
+    std::optional<Size> documentSize;
+    bool isWindowShot = false;
+    std::optional<ShotDevice> device;
+    // Members of a later format that this one does not know, written back unchanged.
+    JSONTree::Object unknownMembers;
+
+    static constexpr std::array<std::string_view, 23> keys{
+        "cropRect",         "cropColor",      "expansionBase",  "spotlightOpacity",       "pixelateIntensity",
+        "pixelateStyle",    "background",     "padding",        "inset",                  "balanceInsets",
+        "insetColor",       "cornerRoundnessPercent", "shadowIntensity", "shadowBlur",    "shadowDistance",
+        "shadowAngle",      "shadowIsDirectional",    "backgroundBlur",  "alignment",     "ratio",
+        "documentSize",     "isWindowShot",   "device"};
+
+    // Only a value that is not a JSON object fails; a malformed property is dropped.
+    static ShotGlobals decode(const JSONDecoder& decoder);
+    JSONTree encode() const;
+
+    bool operator==(const ShotGlobals&) const = default;
+    std::size_t hashValue() const;
+};
+
+}  // namespace tavrin
+
+template <>
+struct std::hash<tavrin::ShotGlobals> {
+    std::size_t operator()(const tavrin::ShotGlobals& globals) const { return globals.hashValue(); }
+};

@@ -1,0 +1,288 @@
+#include "TavrinCore/Screenshot/ShotPackage.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <set>
+#include <system_error>
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QImageWriter>
+
+#include "TavrinCore/Platform/AtomicFile.h"
+#include "TavrinCore/Screenshot/ShotRandom.h"
+
+namespace tavrin {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Case = ShotPackageError::Case;
+
+// The whole content of a regular file; nothing when it is missing, not a regular file or unreadable.
+std::optional<std::string> readBytes(const fs::path& path) {
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) {
+        return std::nullopt;
+    }
+    std::optional<std::string> bytes;
+    struct stat status {};
+    if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode)) {
+        std::string content;
+        char buffer[65536];
+        for (;;) {
+            const ssize_t count = ::read(descriptor, buffer, sizeof buffer);
+            if (count < 0 && errno == EINTR) {
+                continue;
+            }
+            if (count < 0) {
+                break;
+            }
+            if (count == 0) {
+                bytes = std::move(content);
+                break;
+            }
+            content.append(buffer, static_cast<std::size_t>(count));
+        }
+    }
+    ::close(descriptor);
+    return bytes;
+}
+
+// Writes a fresh file in place; a crash can leave a partial file, which no reference names yet.
+bool writeBytes(const fs::path& path, std::string_view bytes) {
+    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (descriptor < 0) {
+        return false;
+    }
+    std::size_t written = 0;
+    bool ok = true;
+    while (written < bytes.size()) {
+        const ssize_t count = ::write(descriptor, bytes.data() + written, bytes.size() - written);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count <= 0) {
+            ok = false;
+            break;
+        }
+        written += static_cast<std::size_t>(count);
+    }
+    return ::close(descriptor) == 0 && ok;
+}
+
+std::optional<std::string> pngBytes(const QImage& image) {
+    if (image.isNull()) {
+        return std::nullopt;
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    if (!writer.write(image)) {
+        return std::nullopt;
+    }
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+void writePNG(const fs::path& path, const QImage& image) {
+    const auto bytes = pngBytes(image);
+    if (!bytes) {
+        throw ShotPackageError(Case::fileWrapperWrite);
+    }
+    try {
+        AtomicFile::write(path, *bytes);
+    } catch (const AtomicFileError&) {
+        throw ShotPackageError(Case::fileWrapperWrite);
+    }
+}
+
+// Names of everything in a later format's data that has the form of a file reference, so that files that this
+// format cannot see being used are not swept away.
+void collectFileNames(const JSONTree& tree, std::set<std::string, std::less<>>& names) {
+    if (const auto* object = tree.objectIf()) {
+        const JSONTree* name = tree.find("name");
+        const JSONTree* fileType = tree.find("fileType");
+        if (name != nullptr && name->isString() && fileType != nullptr && fileType->integerIf() != nullptr) {
+            names.insert(*name->stringIf());
+        }
+        for (const auto& [key, value] : *object) {
+            collectFileNames(value, names);
+        }
+    } else if (const auto* array = tree.arrayIf()) {
+        for (const auto& element : *array) {
+            collectFileNames(element, names);
+        }
+    }
+}
+
+}  // namespace
+
+ShotPackage ShotPackage::create(const fs::path& url, std::string_view mainImage, const std::string& format,
+                                double retinaFactor) {
+    for (const char* folder : {"files", "previews"}) {
+        std::error_code error;
+        fs::create_directories(url / folder, error);
+        if (error || !fs::is_directory(url / folder)) {
+            throw ShotPackageError(Case::fileWrapperWrite);
+        }
+    }
+    ShotPackage package(url, ShotDocument(), ShotMeta::current());
+    const fs::path stored = package.storeNewFile(mainImage, format);
+    package.document = ShotDocument({stored.filename().string(), 0}, {}, ShotGlobals(), format, retinaFactor);
+    package.write();
+    return package;
+}
+
+ShotPackage::Opened ShotPackage::open(const fs::path& url) {
+    const auto documentBytes = readBytes(url / "document.json");
+    if (!documentBytes) {
+        throw ShotPackageError(Case::fileWrapperRead);
+    }
+    const auto metaBytes = readBytes(url / "meta.json");
+    if (!metaBytes) {
+        throw ShotPackageError(Case::fileWrapperRead);
+    }
+    std::error_code error;
+    if (!fs::exists(url / "files", error)) {
+        throw ShotPackageError(Case::fileWrapperRead);
+    }
+    ShotMeta meta;
+    try {
+        meta = JSONTree::decode<ShotMeta>(JSONTree::parse(*metaBytes));
+    } catch (const TavrinError&) {
+        meta = ShotMeta{1, std::nullopt, std::nullopt, std::nullopt};
+    }
+    ShotDocument document;
+    try {
+        document = ShotDocument::fromJSON(*documentBytes);
+    } catch (const TavrinError&) {
+        throw ShotPackageError(Case::fileWrapperRead);
+    }
+    ShotPackage package(url, std::move(document), meta);
+    const fs::path mainImage = package.fileURL(package.document.mainImage);
+    if (!fs::exists(mainImage, error)) {
+        throw ShotPackageError(Case::imageObjectNotFound);
+    }
+    return Opened{std::move(package), meta.documentFormatVersion > ShotMeta::currentVersion};
+}
+
+void ShotPackage::write(const std::optional<QImage>& preview) {
+    try {
+        AtomicFile::write(url_ / "document.json", document.encodedJSON());
+        AtomicFile::write(url_ / "meta.json", JSONTree::data(JSONTree::encode(ShotMeta::current()), false, true));
+    } catch (const TavrinError&) {
+        throw ShotPackageError(Case::propertyNotEncodable);
+    }
+    removeUnreferencedFiles();
+    if (!preview) {
+        return;
+    }
+    std::error_code ignored;
+    fs::create_directories(url_ / "previews", ignored);
+    writePNG(previewURL(), *preview);
+    const auto thumbnail = scaled(*preview, thumbnailWidth);
+    if (!thumbnail) {
+        throw ShotPackageError(Case::fileWrapperWrite);
+    }
+    writePNG(thumbnailURL(), *thumbnail);
+}
+
+ShotFileReference ShotPackage::addFile(std::string_view bytes, std::string_view ext, std::int64_t fileType) {
+    return {storeNewFile(bytes, ext).filename().string(), fileType};
+}
+
+fs::path ShotPackage::storeNewFile(std::string_view bytes, std::string_view ext) const {
+    const std::string name = ShotRandom::alphanumeric(32) + "." + std::string(ext);
+    const fs::path path = fileURL({name, 1});
+    if (!writeBytes(path, bytes)) {
+        throw ShotPackageError(Case::fileReferenceContents);
+    }
+    return path;
+}
+
+fs::path ShotPackage::fileURL(const ShotFileReference& reference) const {
+    if (!ShotFileReference::isPlainName(reference.name)) {
+        throw ShotPackageError(Case::fileReferenceOutsidePackage);
+    }
+    const fs::path path = filesFolder() / reference.name;
+    std::error_code error;
+    if (fs::is_symlink(path, error)) {
+        const fs::path target = fs::weakly_canonical(path, error);
+        const fs::path folder = fs::weakly_canonical(filesFolder(), error);
+        if (error || target.parent_path() != folder) {
+            throw ShotPackageError(Case::fileReferenceOutsidePackage);
+        }
+    }
+    return path;
+}
+
+std::string ShotPackage::data(const ShotFileReference& reference) const {
+    auto bytes = readBytes(fileURL(reference));
+    if (!bytes) {
+        throw ShotPackageError(Case::fileReferenceContents);
+    }
+    return std::move(*bytes);
+}
+
+std::optional<QImage> ShotPackage::image(const ShotFileReference& reference) const {
+    try {
+        const auto bytes = data(reference);
+        QImage image;
+        if (!image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()))) {
+            return std::nullopt;
+        }
+        return image;
+    } catch (const ShotPackageError&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<QImage> ShotPackage::scaled(const QImage& image, int width) {
+    if (image.isNull() || image.width() == 0 || width <= 0) {
+        return std::nullopt;
+    }
+    const double height = std::round(static_cast<double>(image.height()) * width / image.width());
+    const int pixelHeight = static_cast<int>(std::max(1.0, height));
+    QImage result = image.scaled(width, pixelHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                        .convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    if (result.isNull()) {
+        return std::nullopt;
+    }
+    return result;
+}
+
+void ShotPackage::removeUnreferencedFiles() const {
+    std::set<std::string, std::less<>> referenced{document.mainImage.name};
+    if (document.globals.background && document.globals.background->fileReference) {
+        referenced.insert(document.globals.background->fileReference->name);
+    }
+    for (const auto& object : document.objects) {
+        if (object.image) {
+            referenced.insert(object.image->name);
+        }
+        collectFileNames(JSONTree(object.unknownProperties), referenced);
+    }
+    for (const auto& unknown : document.unknownObjects) {
+        collectFileNames(unknown.json, referenced);
+    }
+    collectFileNames(JSONTree(document.unknownMembers), referenced);
+    collectFileNames(JSONTree(document.globals.unknownMembers), referenced);
+    std::error_code error;
+    std::vector<fs::path> strays;
+    for (fs::directory_iterator it(filesFolder(), error), end; !error && it != end; it.increment(error)) {
+        if (!referenced.contains(it->path().filename().string())) {
+            strays.push_back(it->path());
+        }
+    }
+    for (const auto& stray : strays) {
+        std::error_code ignored;
+        fs::remove_all(stray, ignored);
+    }
+}
+
+}  // namespace tavrin

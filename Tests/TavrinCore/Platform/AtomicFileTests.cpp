@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "Support/TemporaryDirectory.h"
+#include "TavrinCore/Platform/AtomicFile.h"
+
+namespace tavrin {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TemporaryDirectory;
+
+std::size_t entryCount(const fs::path& folder) {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+}
+
+TEST(AtomicFile, WritesAndReplacesLeavingNothingElse) {
+    TemporaryDirectory folder;
+    const fs::path target = folder / "document.json";
+    AtomicFile::write(target, "first");
+    EXPECT_EQ(testing::readFile(target), "first");
+    AtomicFile::write(target, std::string(200000, 'x'));
+    EXPECT_EQ(testing::readFile(target).size(), 200000u);
+    AtomicFile::write(target, "");
+    EXPECT_EQ(testing::readFile(target), "");
+    EXPECT_EQ(entryCount(folder.path()), 1u);
+}
+
+TEST(AtomicFile, KeepsThePermissionsOfTheFileItReplaces) {
+    TemporaryDirectory folder;
+    const fs::path target = folder.write("private.json", "old");
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+    AtomicFile::write(target, "new");
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST(AtomicFile, FailureLeavesTheTargetAndNoTemporaryFile) {
+    TemporaryDirectory folder;
+    EXPECT_THROW(AtomicFile::write(folder / "missing" / "file.json", "x"), AtomicFileError);
+
+    // A folder in the way of the rename: the write fails and the folder is untouched.
+    fs::create_directories(folder / "taken" / "inside");
+    try {
+        AtomicFile::write(folder / "taken", "x");
+        FAIL() << "renaming over a folder must fail";
+    } catch (const AtomicFileError& error) {
+        EXPECT_NE(std::string(error.what()).find("taken"), std::string::npos);
+    }
+    EXPECT_TRUE(fs::is_directory(folder / "taken" / "inside"));
+    EXPECT_EQ(entryCount(folder.path()), 1u);
+}
+
+}  // namespace
+}  // namespace tavrin
