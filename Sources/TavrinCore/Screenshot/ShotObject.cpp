@@ -14,6 +14,20 @@ using Key = ShotObjectKey;
 
 ShotObject fresh(ShotObjectKind kind) { return ShotObject(QUuid::createUuid(), kind); }
 
+ShotObject spanning(ShotObjectKind kind, Point start, Point end) {
+    ShotObject object = fresh(kind);
+    object.startPoint = start;
+    object.endPoint = end;
+    return object;
+}
+
+ShotObject stroked(ShotObjectKind kind, Point start, Point end, ShotColor color, double thickness) {
+    ShotObject object = spanning(kind, start, end);
+    object.color = color;
+    object.thickness = thickness;
+    return object;
+}
+
 Point midpoint(Point a, Point b) { return {(a.x + b.x) / 2, (a.y + b.y) / 2}; }
 
 void hashOptional(std::size_t& seed, bool present, double value) {
@@ -39,11 +53,7 @@ std::optional<QUuid> parseUUID(std::string_view text) {
 }
 
 ShotObject ShotObject::arrow(Point start, Point end, ShotColor color, double thickness, ArrowStyle style, bool inverse) {
-    ShotObject object = fresh(ShotObjectKind::arrow);
-    object.startPoint = start;
-    object.endPoint = end;
-    object.color = color;
-    object.thickness = thickness;
+    ShotObject object = stroked(ShotObjectKind::arrow, start, end, color, thickness);
     object.arrowStyle = style;
     object.inverseDirection = inverse;
     if (bends(style)) {
@@ -53,22 +63,13 @@ ShotObject ShotObject::arrow(Point start, Point end, ShotColor color, double thi
 }
 
 ShotObject ShotObject::line(Point start, Point end, ShotColor color, double thickness, LineStyle style) {
-    ShotObject object = fresh(ShotObjectKind::line);
-    object.startPoint = start;
-    object.endPoint = end;
-    object.color = color;
-    object.thickness = thickness;
+    ShotObject object = stroked(ShotObjectKind::line, start, end, color, thickness);
     object.lineStyle = style;
     return object;
 }
 
 ShotObject ShotObject::makeShape(ShotObjectKind kind, Point start, Point end, ShotColor color, double thickness) {
-    ShotObject object = fresh(kind);
-    object.startPoint = start;
-    object.endPoint = end;
-    object.color = color;
-    object.thickness = thickness;
-    return object;
+    return stroked(kind, start, end, color, thickness);
 }
 
 ShotObject ShotObject::makeText(std::string text, Point at, ShotColor color, TextStyle style, double fontSize,
@@ -83,17 +84,10 @@ ShotObject ShotObject::makeText(std::string text, Point at, ShotColor color, Tex
     return object;
 }
 
-ShotObject ShotObject::redact(Point start, Point end) {
-    ShotObject object = fresh(ShotObjectKind::pixelate);
-    object.startPoint = start;
-    object.endPoint = end;
-    return object;
-}
+ShotObject ShotObject::redact(Point start, Point end) { return spanning(ShotObjectKind::pixelate, start, end); }
 
 ShotObject ShotObject::spotlight(Point start, Point end, SpotlightShape shape) {
-    ShotObject object = fresh(ShotObjectKind::spotlight);
-    object.startPoint = start;
-    object.endPoint = end;
+    ShotObject object = spanning(ShotObjectKind::spotlight, start, end);
     object.shape = shape;
     return object;
 }
@@ -121,9 +115,8 @@ ShotObject ShotObject::draw(ShotPath path, ShotColor color, double thickness, bo
 }
 
 ShotObject ShotObject::loupe(Point center, double radius, double zoom) {
-    ShotObject object = fresh(ShotObjectKind::loupe);
-    object.startPoint = Point{center.x - radius, center.y - radius};
-    object.endPoint = Point{center.x + radius, center.y + radius};
+    ShotObject object = spanning(ShotObjectKind::loupe, {center.x - radius, center.y - radius},
+                                 {center.x + radius, center.y + radius});
     object.zoom = zoom;
     return object;
 }
