@@ -1,0 +1,459 @@
+#include "TavrinCore/Media/MacWallpapers.h"
+
+#include <QFile>
+#include <QSettings>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+#include <limits>
+#include <set>
+#include <system_error>
+
+#include "TavrinCore/Media/FileBytes.h"
+#include "TavrinCore/Media/ImageSource.h"
+#include "TavrinCore/Media/UserFolders.h"
+#include "TavrinCore/Model/JSONCoding.h"
+
+namespace tavrin {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+std::vector<std::string> sortedNames(const fs::path& folder) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        names.push_back(it->path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool isFolder(const fs::path& path) {
+    std::error_code error;
+    return fs::is_directory(path, error);
+}
+
+bool isFile(const fs::path& path) {
+    std::error_code error;
+    return fs::is_regular_file(path, error);
+}
+
+fs::path resolved(const fs::path& path) {
+    std::error_code error;
+    auto result = fs::weakly_canonical(path, error);
+    return error ? path.lexically_normal() : result;
+}
+
+std::optional<fs::path> firstExisting(const fs::path& folder, const std::string& base,
+                                      std::initializer_list<const char*> extensions) {
+    for (const char* extension : extensions) {
+        auto candidate = folder / (base + extension);
+        if (isFile(candidate)) {
+            return candidate;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<fs::path> thumbnailBeside(const fs::path& folder, const std::string& base) {
+    return firstExisting(folder / ".thumbnails", base, {".heic", ".jpg", ".png"});
+}
+
+// The picture with the largest "WIDTHxHEIGHT" name in a package's image folder, else its first picture.
+std::optional<fs::path> largestImage(const fs::path& folder) {
+    std::optional<fs::path> best;
+    long long bestArea = -1;
+    for (const auto& name : sortedNames(folder)) {
+        if (!MacWallpapers::isPicture(name) || !isFile(folder / name)) {
+            continue;
+        }
+        long long width = 0;
+        long long height = 0;
+        long long area = 0;
+        if (std::sscanf(name.c_str(), "%lldx%lld", &width, &height) == 2 && width > 0 && height > 0) {
+            area = width * height;
+        }
+        if (area > bestArea) {
+            bestArea = area;
+            best = folder / name;
+        }
+    }
+    return best;
+}
+
+struct Properties {
+    std::map<fs::path, fs::path> darkOf;     // canonical light picture → dark picture
+    std::map<fs::path, std::size_t> order;   // canonical picture → position in the system's listing
+};
+
+Properties readProperties(const std::vector<fs::path>& folders) {
+    Properties properties;
+    for (const auto& folder : folders) {
+        for (const auto& name : sortedNames(folder)) {
+            if (lower(fs::path(name).extension().string()) != ".xml") {
+                continue;
+            }
+            QFile file(QString::fromStdString((folder / name).string()));
+            if (!file.open(QIODevice::ReadOnly)) {
+                continue;
+            }
+            QXmlStreamReader xml(&file);
+            std::optional<fs::path> light;
+            std::optional<fs::path> dark;
+            bool deleted = false;
+            while (!xml.atEnd()) {
+                const auto token = xml.readNext();
+                if (token == QXmlStreamReader::StartElement) {
+                    if (xml.name() == u"wallpaper") {
+                        light.reset();
+                        dark.reset();
+                        deleted = xml.attributes().value("deleted") == u"true";
+                    } else if (xml.name() == u"filename") {
+                        light = fs::path(xml.readElementText().trimmed().toStdString());
+                    } else if (xml.name() == u"filename-dark") {
+                        dark = fs::path(xml.readElementText().trimmed().toStdString());
+                    }
+                } else if (token == QXmlStreamReader::EndElement && xml.name() == u"wallpaper") {
+                    if (light && !deleted && light->is_absolute()) {
+                        const auto key = resolved(*light);
+                        properties.order.emplace(key, properties.order.size());
+                        if (dark && dark->is_absolute()) {
+                            properties.darkOf.emplace(key, resolved(*dark));
+                        }
+                    }
+                }
+            }
+        }
+    }
+    return properties;
+}
+
+class Scanner {
+public:
+    explicit Scanner(const MacWallpapers& config) : config_(config) {}
+
+    std::vector<MacWallpaper> run() {
+        for (const auto& root : config_.roots) {
+            label_ = root.filename().string();
+            visit(root, "", 0);
+        }
+        applyPairs();
+        addDownloads();
+        sort();
+        return std::move(pictures_);
+    }
+
+private:
+    std::string nameOf(const std::string& relative) const {
+        return std::string(MacWallpapers::prefix) + label_ + "/" + relative;
+    }
+
+    void visit(const fs::path& folder, const std::string& relative, int depth) {
+        for (const auto& name : sortedNames(folder)) {
+            if (name.front() == '.') {
+                continue;
+            }
+            const auto full = folder / name;
+            const std::string path = relative.empty() ? name : relative + "/" + name;
+            if (isFolder(full)) {
+                if (name == MacWallpapers::solidColorsFolder) {
+                    for (const auto& colour : sortedNames(full)) {
+                        if (MacWallpapers::isPicture(colour) && isFile(full / colour)) {
+                            pictures_.push_back({nameOf(path + "/" + colour), MacWallpaper::Kind::solidColor,
+                                                 full / colour, full / colour, std::nullopt, false, std::nullopt});
+                        }
+                    }
+                } else if (isFolder(full / "contents" / "images")) {
+                    addPackage(full, path);
+                } else if (depth < 3) {
+                    visit(full, path, depth + 1);
+                }
+            } else if (MacWallpapers::isPicture(name) && lower(name).find("thumbnail") == std::string::npos &&
+                       isFile(full)) {
+                pictures_.push_back({nameOf(path), MacWallpaper::Kind::still, full,
+                                     thumbnailBeside(folder, fs::path(name).stem().string()), std::nullopt, false,
+                                     std::nullopt});
+            }
+        }
+    }
+
+    void addPackage(const fs::path& package, const std::string& path) {
+        const auto image = largestImage(package / "contents" / "images");
+        if (!image) {
+            return;
+        }
+        MacWallpaper picture{nameOf(path), MacWallpaper::Kind::still, image,
+                             firstExisting(package / "contents", "screenshot", {".png", ".jpg", ".jpeg"}),
+                             std::nullopt, false, largestImage(package / "contents" / "images_dark")};
+        pictures_.push_back(std::move(picture));
+    }
+
+    void applyPairs() {
+        std::map<fs::path, std::size_t> byFile;
+        for (std::size_t i = 0; i < pictures_.size(); ++i) {
+            if (pictures_[i].kind == MacWallpaper::Kind::still && pictures_[i].imageURL) {
+                byFile.emplace(resolved(*pictures_[i].imageURL), i);
+            }
+        }
+        std::set<std::size_t> darkOnes;
+        for (const auto& [light, dark] : properties_.darkOf) {
+            const auto lit = byFile.find(light);
+            if (lit == byFile.end() || !isFile(dark) || pictures_[lit->second].darkImageURL) {
+                continue;
+            }
+            pictures_[lit->second].darkImageURL = dark;
+            if (const auto shadow = byFile.find(dark); shadow != byFile.end() && shadow->second != lit->second) {
+                darkOnes.insert(shadow->second);
+            }
+        }
+        std::vector<MacWallpaper> kept;
+        for (std::size_t i = 0; i < pictures_.size(); ++i) {
+            if (!darkOnes.contains(i)) {
+                kept.push_back(std::move(pictures_[i]));
+            }
+        }
+        pictures_ = std::move(kept);
+    }
+
+    void addDownloads() {
+        std::map<std::string, fs::path> downloaded;
+        if (config_.downloadsDirectory) {
+            for (const auto& name : sortedNames(*config_.downloadsDirectory)) {
+                const auto file = *config_.downloadsDirectory / name;
+                if (name.front() != '.' && name.find('#') == std::string::npos && MacWallpapers::isPicture(name) &&
+                    isFile(file)) {
+                    downloaded[file.stem().string()] = file;
+                }
+            }
+        }
+        auto add = [&](const std::string& stem, const std::string& assetID, bool dynamic) {
+            std::optional<fs::path> image;
+            if (const auto found = downloaded.find(stem); found != downloaded.end()) {
+                image = found->second;
+                downloaded.erase(found);
+            }
+            pictures_.push_back({std::string(MacWallpapers::prefix) + std::string(MacWallpapers::downloadsFolder) +
+                                     "/" + stem + ".download",
+                                 MacWallpaper::Kind::download, image, std::nullopt, assetID, dynamic, std::nullopt});
+        };
+        for (const auto& [id, entry] : config_.catalog()) {
+            std::string stem = id;
+            std::replace(stem.begin(), stem.end(), '/', '-');
+            add(stem, id, entry.isDynamic);
+        }
+        const auto rest = downloaded;
+        for (const auto& [stem, file] : rest) {
+            add(stem, stem, isFile(MacWallpapers::framesFile(file)));
+        }
+    }
+
+    void sort() {
+        auto group = [](const MacWallpaper& picture) {
+            if (picture.kind == MacWallpaper::Kind::solidColor) {
+                return 1;
+            }
+            return picture.isAvailable() ? 0 : 2;
+        };
+        auto position = [&](const MacWallpaper& picture) {
+            if (picture.imageURL) {
+                if (const auto found = properties_.order.find(resolved(*picture.imageURL));
+                    found != properties_.order.end()) {
+                    return found->second;
+                }
+            }
+            return std::numeric_limits<std::size_t>::max();
+        };
+        struct Keyed {
+            int group;
+            std::size_t position;
+            std::string title;
+            MacWallpaper picture;
+        };
+        std::vector<Keyed> keyed;
+        for (auto& picture : pictures_) {
+            keyed.push_back({group(picture), position(picture), lower(picture.title()), std::move(picture)});
+        }
+        std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+            return std::tie(a.group, a.position, a.title) < std::tie(b.group, b.position, b.title);
+        });
+        pictures_.clear();
+        for (auto& item : keyed) {
+            pictures_.push_back(std::move(item.picture));
+        }
+    }
+
+    const MacWallpapers& config_;
+    Properties properties_ = readProperties(config_.propertyFolders);
+    std::string label_;
+    std::vector<MacWallpaper> pictures_;
+};
+
+const MacWallpaperFrames& pairFrames() {
+    static const MacWallpaperFrames frames{2, 0, {{0, "Light"}, {1, "Dark"}}};
+    return frames;
+}
+
+std::optional<MacWallpaperFrames> readSidecar(const fs::path& image) {
+    const auto bytes = FileBytes::read(MacWallpapers::framesFile(image));
+    if (!bytes) {
+        return std::nullopt;
+    }
+    try {
+        return JSONTree::decode<MacWallpaperFrames>(JSONTree::parse(*bytes));
+    } catch (const TavrinError&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+std::string MacWallpaper::title() const {
+    const auto slash = name.rfind('/');
+    std::string last = slash == std::string::npos ? name : name.substr(slash + 1);
+    if (const auto dot = last.rfind('.'); dot != std::string::npos && dot > 0) {
+        last.erase(dot);
+    }
+    return last;
+}
+
+const MacWallpapers& MacWallpapers::system() {
+    static const MacWallpapers folders = [] {
+        MacWallpapers value;
+        value.roots = {"/usr/share/backgrounds", "/usr/share/wallpapers"};
+        value.propertyFolders = {"/usr/share/gnome-background-properties"};
+        QSettings settings(QSettings::IniFormat, QSettings::UserScope, "Tavrin", "Tavrin");
+        const auto catalog = settings.value("WallpaperCatalog").toString();
+        if (!catalog.isEmpty()) {
+            value.catalogFile = fs::path(catalog.toStdString());
+        }
+        value.downloadsDirectory = UserFolders::data() / "Wallpapers";
+        return value;
+    }();
+    return folders;
+}
+
+bool MacWallpapers::isPicture(const fs::path& file) {
+    const auto extension = lower(file.extension().string());
+    return extension == ".heic" || extension == ".jpg" || extension == ".jpeg" || extension == ".png";
+}
+
+fs::path MacWallpapers::frameFile(const fs::path& image, std::int64_t frame) {
+    return image.parent_path() / (image.stem().string() + "#" + std::to_string(frame) + ".jpg");
+}
+
+fs::path MacWallpapers::framesFile(const fs::path& image) {
+    return image.parent_path() / (image.stem().string() + ".frames.json");
+}
+
+std::vector<MacWallpaper> MacWallpapers::scan() const { return Scanner(*this).run(); }
+
+bool MacWallpapers::isOwnDownload(const fs::path& file) const {
+    if (!downloadsDirectory) {
+        return false;
+    }
+    auto normal = [](const fs::path& path) {
+        auto text = path.lexically_normal().string();
+        while (text.size() > 1 && text.back() == '/') {
+            text.pop_back();
+        }
+        return text;
+    };
+    return normal(file.parent_path()) == normal(*downloadsDirectory);
+}
+
+std::optional<MacWallpapers::Source> MacWallpapers::frameSource(const MacWallpaper& picture,
+                                                                std::optional<std::int64_t> frame) const {
+    if (!picture.imageURL) {
+        return std::nullopt;
+    }
+    const Source whole{*picture.imageURL, std::nullopt};
+    if (!frame) {
+        return whole;
+    }
+    if (picture.darkImageURL) {
+        return pairFrames().index(frame) == 1 ? Source{*picture.darkImageURL, std::nullopt} : whole;
+    }
+    if (isOwnDownload(*picture.imageURL)) {
+        const auto frames = readSidecar(*picture.imageURL);
+        if (!frames) {
+            return whole;
+        }
+        const auto selected = frames->index(frame);
+        if (selected != frames->primary) {
+            if (auto file = frameFile(*picture.imageURL, selected); isFile(file)) {
+                return Source{file, std::nullopt};
+            }
+        }
+        return whole;
+    }
+    const auto source = ImageSource::open(*picture.imageURL);
+    if (!source) {
+        return whole;
+    }
+    const auto frames = MacWallpaperFrames::read(*source);
+    const auto selected = frames.index(frame);
+    if (selected == frames.primary) {
+        return whole;
+    }
+    return Source{*picture.imageURL, static_cast<int>(selected)};
+}
+
+std::optional<MacWallpapers::Source> MacWallpapers::thumbnailSource(const MacWallpaper& picture,
+                                                                    std::optional<std::int64_t> frame) const {
+    std::optional<Source> plain;
+    if (picture.thumbnailURL) {
+        plain = Source{*picture.thumbnailURL, std::nullopt};
+    } else if (picture.imageURL) {
+        plain = Source{*picture.imageURL, std::nullopt};
+    }
+    if (!frame) {
+        return plain;
+    }
+    const auto source = frameSource(picture, frame);
+    if (!source) {
+        return plain;
+    }
+    if (source->url == picture.imageURL && !source->index) {
+        return plain ? plain : source;
+    }
+    return source;
+}
+
+MacWallpaperFrameState MacWallpapers::frameState(const MacWallpaper& picture) const {
+    if (!picture.imageURL) {
+        return MacWallpaperFrameState::single();
+    }
+    if (picture.darkImageURL) {
+        return MacWallpaperFrameState::withFrames(pairFrames());
+    }
+    if (isOwnDownload(*picture.imageURL)) {
+        const auto frames = readSidecar(*picture.imageURL);
+        if (!frames) {
+            return picture.isDynamic ? MacWallpaperFrameState::needsVariantsDownload()
+                                     : MacWallpaperFrameState::single();
+        }
+        return frames->count >= 2 ? MacWallpaperFrameState::withFrames(*frames) : MacWallpaperFrameState::single();
+    }
+    const auto source = ImageSource::open(*picture.imageURL);
+    if (!source) {
+        return MacWallpaperFrameState::single();
+    }
+    auto frames = MacWallpaperFrames::read(*source);
+    return frames.count > 1 ? MacWallpaperFrameState::withFrames(std::move(frames)) : MacWallpaperFrameState::single();
+}
+
+std::map<std::string, MacWallpaperCatalogEntry> MacWallpapers::catalog() const {
+    if (!catalogFile) {
+        return {};
+    }
+    return MacWallpaperCatalogEntry::load(*catalogFile);
+}
+
+}  // namespace tavrin

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <filesystem>
+
+namespace tavrin {
+
+// The user's folders that Tavrin keeps its own files in, after the XDG base-directory rules.
+namespace UserFolders {
+
+// $XDG_CACHE_HOME/Tavrin, or ~/.cache/Tavrin when the variable is unset, empty or relative.
+std::filesystem::path caches();
+// $XDG_DATA_HOME/Tavrin, or ~/.local/share/Tavrin.
+std::filesystem::path data();
+
+}  // namespace UserFolders
+
+}  // namespace tavrin
