@@ -17,7 +17,7 @@
 #include "CursorSetArtwork.h"
 #include "DeviceArtwork.h"
 #include "WallpaperArtwork.h"
-#include "TavrinCore/Media/AtomicFile.h"
+#include "TavrinCore/Platform/AtomicFile.h"
 
 namespace fs = std::filesystem;
 using namespace tavrin;

@@ -16,7 +16,7 @@
 #include <system_error>
 #include <vector>
 
-#include "TavrinCore/Media/AtomicFile.h"
+#include "TavrinCore/Platform/AtomicFile.h"
 #include "TavrinCore/Media/ImageSource.h"
 #include "TavrinCore/Media/MacWallpaperFrames.h"
 #include "TavrinCore/Media/MacWallpapers.h"

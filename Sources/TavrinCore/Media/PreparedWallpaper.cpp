@@ -12,7 +12,7 @@
 #include <limits>
 #include <system_error>
 
-#include "TavrinCore/Media/AtomicFile.h"
+#include "TavrinCore/Platform/AtomicFile.h"
 #include "TavrinCore/Media/FileBytes.h"
 #include "TavrinCore/Media/ImageSource.h"
 #include "TavrinCore/Media/UserFolders.h"
@@ -97,7 +97,11 @@ std::optional<std::string> data(const std::filesystem::path& file, std::optional
     }
     std::error_code error;
     std::filesystem::create_directories(cacheDirectory, error);
-    AtomicFile::tryWrite(cacheFile, *bytes);
+    try {
+        AtomicFile::write(cacheFile, *bytes);
+    } catch (const AtomicFileError&) {
+        // The next call shrinks again.
+    }
     return bytes;
 }
 
