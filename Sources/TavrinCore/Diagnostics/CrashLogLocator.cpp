@@ -1,0 +1,118 @@
+#include "TavrinCore/Diagnostics/CrashLogLocator.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <system_error>
+
+#include "TavrinCore/App/Brand.h"
+#include "TavrinCore/Diagnostics/SystemCrashReport.h"
+#include "TavrinCore/Model/JSONText.h"
+
+namespace tavrin {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path homeFolder() {
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir &&
+        *found->pw_dir) {
+        return found->pw_dir;
+    }
+    const char* home = std::getenv("HOME");
+    return home ? fs::path(home) : fs::path();
+}
+
+std::optional<std::chrono::system_clock::time_point> modificationDate(const fs::path& file) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) {
+        return std::nullopt;
+    }
+    const auto sinceEpoch = std::chrono::seconds(info.st_mtim.tv_sec) + std::chrono::nanoseconds(info.st_mtim.tv_nsec);
+    return std::chrono::system_clock::time_point(
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(sinceEpoch));
+}
+
+std::optional<std::string> contents(const fs::path& file) {
+    try {
+        std::ifstream stream(file, std::ios::binary);
+        if (!stream) {
+            return std::nullopt;
+        }
+        std::string text((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+        if (stream.bad()) {
+            return std::nullopt;
+        }
+        return text;
+    } catch (const std::exception&) {  // a folder, or a read error
+        return std::nullopt;
+    }
+}
+
+bool isReportOf(std::int32_t pid, const fs::path& file) {
+    const std::optional<std::string> text = contents(file);
+    if (!text || !jsontext::isValidUTF8(*text)) {
+        return false;
+    }
+    try {
+        return SystemCrashReport(*text).pid == pid;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+fs::path CrashLogLocator::defaultFolder() {
+    fs::path state;
+    if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg && fs::path(xdg).is_absolute()) {
+        state = xdg;
+    } else {
+        state = homeFolder() / ".local" / "state";
+    }
+    return state / std::string(Brand::name) / "DiagnosticReports";
+}
+
+std::vector<fs::path> CrashLogLocator::logs(std::int32_t pid, std::string_view executable,
+                                            std::chrono::system_clock::time_point since, const fs::path& folder) {
+    std::vector<fs::path> entries;
+    for (const fs::path& candidate : {folder, folder / "Retired"}) {
+        std::error_code error;
+        for (fs::directory_iterator it(candidate, error), end; !error && it != end; it.increment(error)) {
+            entries.push_back(it->path());
+        }
+    }
+
+    const std::string prefix = std::string(executable) + "-";
+    const auto earliest = since - std::chrono::seconds(1);
+    std::vector<fs::path> accepted;
+    for (const fs::path& entry : entries) {
+        const std::string name = entry.filename().string();
+        if (entry.extension() != ".ips" || !name.starts_with(prefix)) {
+            continue;
+        }
+        const auto modified = modificationDate(entry);
+        if (!modified || *modified < earliest) {
+            continue;
+        }
+        if (isReportOf(pid, entry)) {
+            accepted.push_back(entry);
+        }
+    }
+    std::stable_sort(accepted.begin(), accepted.end(),
+                     [](const fs::path& a, const fs::path& b) { return a.filename().string() < b.filename().string(); });
+    return accepted;
+}
+
+}  // namespace tavrin
