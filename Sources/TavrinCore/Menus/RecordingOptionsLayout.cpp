@@ -25,7 +25,8 @@ std::vector<RecordingOptionsRow> RecordingOptionsLayout::rows() {
     const std::vector<RecordingOptionsRow> settings = {{RecordingOption::of(Kind::settings)}};
 
     std::vector<RecordingOptionsRow> rows;
-    for (const std::vector<RecordingOptionsRow>* group : {&whileRecording, &timer, &systemAudio, &settings}) {
+    using Group = const std::vector<RecordingOptionsRow>*;
+    for (const Group group : std::initializer_list<Group>{&whileRecording, &timer, &systemAudio, &settings}) {
         if (!rows.empty()) {
             rows.push_back({RecordingOptionsRow::Separator{}});
         }
