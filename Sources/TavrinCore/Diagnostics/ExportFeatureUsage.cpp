@@ -25,23 +25,24 @@ std::int64_t count(std::size_t n) {
 
 }  // namespace
 
-AnalyticsProperties ExportFeatureUsage::properties() const {
+AnalyticsProperties ExportFeatureUsage::properties(const ProjectScene& scene, const ProjectConfig& config) const {
     std::int64_t autoZooms = 0;
     std::int64_t manualZooms = 0;
     bool loupe = false;
-    for (const Zoom& zoom : zooms) {
+    for (const ZoomRange& zoom : scene.zooms) {
         if (zoom.isDisabled) {
             continue;
         }
-        if (zoom.type == "follow-click-groups") {
+        if (zoom.type == ZoomRange::followClickGroupsType) {
             ++autoZooms;
-        } else if (zoom.type == "manual") {
+        } else if (zoom.type == ZoomRange::manualType) {
             ++manualZooms;
         }
-        loupe = loupe || zoom.presentation == "loupe";
+        loupe = loupe || zoom.isLoupe();
     }
-    const bool speedChanged = std::any_of(sliceTimeScales.begin(), sliceTimeScales.end(),
-                                          [](double scale) { return std::abs(scale - 1) > 0.001; });
+    const bool speedChanged = std::any_of(scene.slices.begin(), scene.slices.end(),
+                                          [](const Slice& slice) { return std::abs(slice.timeScale - 1) > 0.001; });
+    const Rect01& crop = config.crop.rect01;
     const bool cropped = crop.x > 0.001 || crop.y > 0.001 || crop.width < 0.999 || crop.height < 0.999;
 
     return {
@@ -49,20 +50,20 @@ AnalyticsProperties ExportFeatureUsage::properties() const {
         {"zooms_auto", autoZooms},
         {"zooms_manual", manualZooms},
         {"zoom_loupe", loupe},
-        {"cuts", sliceTimeScales.empty() ? std::int64_t{0} : count(sliceTimeScales.size() - 1)},
+        {"cuts", scene.slices.empty() ? std::int64_t{0} : count(scene.slices.size() - 1)},
         {"speed_changed", speedChanged},
-        {"masks", count(maskCount)},
-        {"camera", hasCamera && !cameraHidden},
-        {"camera_layout", defaultLayoutType},
-        {"layout_changes", count(layoutCount)},
+        {"masks", count(scene.masks.size())},
+        {"camera", hasCamera && !config.camera.hide},
+        {"camera_layout", config.defaultLayout.type},
+        {"layout_changes", count(scene.layouts.size())},
         {"captions", hasCaptions},
         {"keystrokes", hasKeystrokes},
-        {"background", backgroundType},
+        {"background", config.styles.background.type},
         {"device_frame", hasDeviceFrame},
         {"cropped", cropped},
-        {"cursor_hidden", cursorHidden},
-        {"motion_blur", motionBlurAmount > 0},
-        {"aspect_ratio", aspectRatio},
+        {"cursor_hidden", config.cursor.hide},
+        {"motion_blur", config.animations.motionBlurAmount > 0},
+        {"aspect_ratio", config.output.aspectRatio},
     };
 }
 

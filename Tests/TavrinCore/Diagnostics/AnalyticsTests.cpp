@@ -99,12 +99,34 @@ TEST(AnalyticsErrorInfo, PropertiesHoldExactlyTheThreeValuesWithTheCodesSign) {
     EXPECT_EQ(properties, expected);
 }
 
-ExportFeatureUsage plainProject() {
+struct Project {
     ExportFeatureUsage usage;
-    usage.defaultLayoutType = "overlay";
-    usage.backgroundType = "wallpaper";
-    usage.aspectRatio = "auto";
-    return usage;
+    ProjectScene scene;
+    ProjectConfig config;
+
+    Project() {
+        config.defaultLayout.type = "overlay";
+        config.styles.background.type = "wallpaper";
+        config.output.aspectRatio = "auto";
+        config.animations.motionBlurAmount = 0;
+    }
+    AnalyticsProperties properties() const { return usage.properties(scene, config); }
+};
+
+ZoomRange zoom(std::string type, bool disabled = false, std::optional<std::string> presentation = std::nullopt) {
+    ZoomRange range;
+    range.type = std::move(type);
+    range.isDisabled = disabled;
+    range.presentation = std::move(presentation);
+    return range;
+}
+
+std::vector<Slice> slices(std::vector<double> timeScales) {
+    std::vector<Slice> result(timeScales.size());
+    for (std::size_t i = 0; i < timeScales.size(); ++i) {
+        result[i].timeScale = timeScales[i];
+    }
+    return result;
 }
 
 TEST(ExportFeatureUsage, PlainProjectHasAllEighteenKeysWithTheirTypes) {
@@ -119,50 +141,61 @@ TEST(ExportFeatureUsage, PlainProjectHasAllEighteenKeysWithTheirTypes) {
         {"cropped", false},                    {"cursor_hidden", false},
         {"motion_blur", false},                {"aspect_ratio", std::string("auto")},
     };
-    EXPECT_EQ(plainProject().properties(), expected);
+    EXPECT_EQ(Project().properties(), expected);
 }
 
 TEST(ExportFeatureUsage, CountsAndThresholds) {
     struct Case {
         std::string name;
-        std::function<void(ExportFeatureUsage&)> change;
+        std::function<void(Project&)> change;
         std::string key;
         AnalyticsValue value;
     };
-    using Z = ExportFeatureUsage::Zoom;
     const std::vector<Case> cases = {
-        {"1499 ms", [](auto& u) { u.durationMs = 1499; }, "video_duration_s", std::int64_t{1}},
-        {"1500 ms", [](auto& u) { u.durationMs = 1500; }, "video_duration_s", std::int64_t{2}},
-        {"2500 ms", [](auto& u) { u.durationMs = 2500; }, "video_duration_s", std::int64_t{3}},
-        {"NaN ms", [](auto& u) { u.durationMs = NAN; }, "video_duration_s", std::int64_t{0}},
-        {"huge", [](auto& u) { u.durationMs = 1e300; }, "video_duration_s", std::int64_t{9223372036854774784}},
-        {"one slice", [](auto& u) { u.sliceTimeScales = {1}; }, "cuts", std::int64_t{0}},
-        {"three slices", [](auto& u) { u.sliceTimeScales = {1, 1, 1}; }, "cuts", std::int64_t{2}},
-        {"1.0005", [](auto& u) { u.sliceTimeScales = {1.0005}; }, "speed_changed", false},
-        {"1.001", [](auto& u) { u.sliceTimeScales = {1.001}; }, "speed_changed", false},
-        {"1.002", [](auto& u) { u.sliceTimeScales = {1, 1.002}; }, "speed_changed", true},
-        {"0.998", [](auto& u) { u.sliceTimeScales = {0.998}; }, "speed_changed", true},
-        {"width 0.9989", [](auto& u) { u.crop = {0, 0, 0.9989, 1}; }, "cropped", true},
-        {"width 0.999", [](auto& u) { u.crop = {0, 0, 0.999, 1}; }, "cropped", false},
-        {"x 0.0011", [](auto& u) { u.crop = {0.0011, 0, 1, 1}; }, "cropped", true},
-        {"x 0.001", [](auto& u) { u.crop = {0.001, 0, 1, 1}; }, "cropped", false},
-        {"blur 0.1", [](auto& u) { u.motionBlurAmount = 0.1; }, "motion_blur", true},
-        {"hidden camera", [](auto& u) { u.hasCamera = true; u.cameraHidden = true; }, "camera", false},
-        {"shown camera", [](auto& u) { u.hasCamera = true; }, "camera", true},
-        {"camera setting alone", [](auto& u) { u.cameraHidden = false; }, "camera", false},
-        {"disabled masks count", [](auto& u) { u.maskCount = 2; }, "masks", std::int64_t{2}},
-        {"auto zooms",
-         [](auto& u) { u.zooms = {Z{"follow-click-groups"}, Z{"manual"}, Z{"follow-click-groups", true}, Z{"other"}}; },
-         "zooms_auto", std::int64_t{1}},
-        {"manual zooms", [](auto& u) { u.zooms = {Z{"manual"}, Z{"manual", true}, Z{"manual"}}; }, "zooms_manual",
+        {"1499 ms", [](auto& p) { p.usage.durationMs = 1499; }, "video_duration_s", std::int64_t{1}},
+        {"1500 ms", [](auto& p) { p.usage.durationMs = 1500; }, "video_duration_s", std::int64_t{2}},
+        {"2500 ms", [](auto& p) { p.usage.durationMs = 2500; }, "video_duration_s", std::int64_t{3}},
+        {"NaN ms", [](auto& p) { p.usage.durationMs = NAN; }, "video_duration_s", std::int64_t{0}},
+        {"huge", [](auto& p) { p.usage.durationMs = 1e300; }, "video_duration_s", std::int64_t{9223372036854774784}},
+        {"one slice", [](auto& p) { p.scene.slices = slices({1}); }, "cuts", std::int64_t{0}},
+        {"three slices", [](auto& p) { p.scene.slices = slices({1, 1, 1}); }, "cuts", std::int64_t{2}},
+        {"1.0005", [](auto& p) { p.scene.slices = slices({1.0005}); }, "speed_changed", false},
+        {"1.001", [](auto& p) { p.scene.slices = slices({1.001}); }, "speed_changed", false},
+        {"1.002", [](auto& p) { p.scene.slices = slices({1, 1.002}); }, "speed_changed", true},
+        {"0.998", [](auto& p) { p.scene.slices = slices({0.998}); }, "speed_changed", true},
+        {"width 0.9989", [](auto& p) { p.config.crop.rect01 = {0, 0, 0.9989, 1}; }, "cropped", true},
+        {"width 0.999", [](auto& p) { p.config.crop.rect01 = {0, 0, 0.999, 1}; }, "cropped", false},
+        {"x 0.0011", [](auto& p) { p.config.crop.rect01 = {0.0011, 0, 1, 1}; }, "cropped", true},
+        {"x 0.001", [](auto& p) { p.config.crop.rect01 = {0.001, 0, 1, 1}; }, "cropped", false},
+        {"blur 0.1", [](auto& p) { p.config.animations.motionBlurAmount = 0.1; }, "motion_blur", true},
+        {"hidden cursor", [](auto& p) { p.config.cursor.hide = true; }, "cursor_hidden", true},
+        {"hidden camera", [](auto& p) { p.usage.hasCamera = true; p.config.camera.hide = true; }, "camera", false},
+        {"hidden camera layout", [](auto& p) { p.usage.hasCamera = true; p.config.camera.hide = true; },
+         "camera_layout", std::string("overlay")},
+        {"shown camera", [](auto& p) { p.usage.hasCamera = true; }, "camera", true},
+        {"disabled masks count", [](auto& p) { p.scene.masks.resize(2); p.scene.masks[1].isDisabled = true; }, "masks",
          std::int64_t{2}},
-        {"disabled loupe", [](auto& u) { u.zooms = {Z{"manual", true, "loupe"}, Z{"manual"}}; }, "zoom_loupe", false},
-        {"enabled loupe", [](auto& u) { u.zooms = {Z{"other", false, "loupe"}}; }, "zoom_loupe", true},
+        {"layouts", [](auto& p) { p.scene.layouts.resize(3); p.scene.layouts[0].isDisabled = true; },
+         "layout_changes", std::int64_t{3}},
+        {"captions", [](auto& p) { p.usage.hasCaptions = true; }, "captions", true},
+        {"keystrokes", [](auto& p) { p.usage.hasKeystrokes = true; }, "keystrokes", true},
+        {"device frame", [](auto& p) { p.usage.hasDeviceFrame = true; }, "device_frame", true},
+        {"auto zooms",
+         [](auto& p) {
+             p.scene.zooms = {zoom("follow-click-groups"), zoom("manual"), zoom("follow-click-groups", true),
+                              zoom("other")};
+         },
+         "zooms_auto", std::int64_t{1}},
+        {"manual zooms", [](auto& p) { p.scene.zooms = {zoom("manual"), zoom("manual", true), zoom("manual")}; },
+         "zooms_manual", std::int64_t{2}},
+        {"disabled loupe", [](auto& p) { p.scene.zooms = {zoom("manual", true, "loupe"), zoom("manual")}; },
+         "zoom_loupe", false},
+        {"enabled loupe", [](auto& p) { p.scene.zooms = {zoom("other", false, "loupe")}; }, "zoom_loupe", true},
     };
     for (const Case& c : cases) {
-        ExportFeatureUsage usage = plainProject();
-        c.change(usage);
-        const AnalyticsProperties properties = usage.properties();
+        Project project;
+        c.change(project);
+        const AnalyticsProperties properties = project.properties();
         EXPECT_EQ(properties.size(), 18u) << c.name;
         EXPECT_EQ(properties.at(c.key), c.value) << c.name;
     }
