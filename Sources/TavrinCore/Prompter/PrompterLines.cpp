@@ -11,18 +11,6 @@
 namespace tavrin {
 namespace {
 
-std::string trimmed(const QString& text) {
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && (text[start] == u' ' || text[start] == u'\t')) {
-        ++start;
-    }
-    while (end > start && (text[end - 1] == u' ' || text[end - 1] == u'\t')) {
-        --end;
-    }
-    return text.mid(start, end - start).toStdString();
-}
-
 std::vector<std::string> pieces(const std::string& text, double width, const QFont& font) {
     std::vector<std::string> result;
     if (width > 0) {
@@ -35,7 +23,8 @@ std::vector<std::string> pieces(const std::string& text, double width, const QFo
         layout.beginLayout();
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
             line.setLineWidth(width);
-            std::string piece = trimmed(string.mid(line.textStart(), line.textLength()));
+            std::string piece =
+                PrompterScript::trimmedOfSpacesAndTabs(string.mid(line.textStart(), line.textLength())).toStdString();
             if (!piece.empty()) {
                 result.push_back(std::move(piece));
             }

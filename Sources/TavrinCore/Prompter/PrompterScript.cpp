@@ -10,24 +10,12 @@ bool isNewline(QChar c) {
     return (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
 }
 
-QString trimmedOfSpacesAndTabs(const QString& text) {
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && (text[start] == u' ' || text[start] == u'\t')) {
-        ++start;
-    }
-    while (end > start && (text[end - 1] == u' ' || text[end - 1] == u'\t')) {
-        --end;
-    }
-    return text.mid(start, end - start);
-}
-
 // The text after a marker that ends at `end`, when it is empty or starts with whitespace.
 bool markerEndsAt(const QString& line, qsizetype end, QString& rest) {
     if (end < line.size() && !line[end].isSpace()) {
         return false;
     }
-    rest = trimmedOfSpacesAndTabs(line.mid(end));
+    rest = PrompterScript::trimmedOfSpacesAndTabs(line.mid(end));
     return true;
 }
 
@@ -49,6 +37,18 @@ PrompterStep step(const QString& line) {
 
 }  // namespace
 
+QString PrompterScript::trimmedOfSpacesAndTabs(const QString& text) {
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && (text[start] == u' ' || text[start] == u'\t')) {
+        ++start;
+    }
+    while (end > start && (text[end - 1] == u' ' || text[end - 1] == u'\t')) {
+        --end;
+    }
+    return text.mid(start, end - start);
+}
+
 PrompterScript::PrompterScript(std::string_view notes) {
     const QString text = QString::fromUtf8(notes.data(), static_cast<qsizetype>(notes.size()));
     qsizetype start = 0;
@@ -56,7 +56,7 @@ PrompterScript::PrompterScript(std::string_view notes) {
         if (i < text.size() && !isNewline(text[i])) {
             continue;
         }
-        PrompterStep parsed = step(trimmedOfSpacesAndTabs(text.mid(start, i - start)));
+        PrompterStep parsed = step(PrompterScript::trimmedOfSpacesAndTabs(text.mid(start, i - start)));
         if (!parsed.text.empty()) {
             steps.push_back(std::move(parsed));
         }

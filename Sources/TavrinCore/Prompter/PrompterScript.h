@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include <QString>
+
 namespace tavrin {
 
 struct PrompterStep {
@@ -20,6 +22,9 @@ struct PrompterScript {
 
     PrompterScript() = default;
     explicit PrompterScript(std::string_view notes);
+
+    // The text without spaces and tabs at either end.
+    static QString trimmedOfSpacesAndTabs(const QString& text);
 
     bool operator==(const PrompterScript&) const = default;
 };
