@@ -51,15 +51,14 @@ double ExportGlow::smoothstep(double x) {
     return c * c * (3 - 2 * c);
 }
 
-std::vector<GlowBlob> ExportGlow::blobs(double time, double sweep, const std::vector<GlowColor>& warm) {
+std::array<GlowBlob, 5> ExportGlow::blobs(double time, double sweep, const std::vector<GlowColor>& warm) {
     const double s = clamp01(sweep);
     const double opacity = blobOpacity(sweep);
     const double gather = smoothstep(4 * s);
     const ExportLensOval oval = lens(sweep);
     const double omega = 2 * std::numbers::pi / loopPeriod;
 
-    std::vector<GlowBlob> result;
-    result.reserve(rests.size());
+    std::array<GlowBlob, 5> result;
     for (std::size_t i = 0; i < rests.size(); ++i) {
         const Rest& rest = rests[i];
         const Point drift{rest.x + 0.06 * std::sin(rest.f1 * omega * time + rest.phase),
@@ -72,7 +71,7 @@ std::vector<GlowBlob> ExportGlow::blobs(double time, double sweep, const std::ve
         const double radius = rest.r0 * (1 + 0.1 * std::sin(rest.f3 * omega * time + 0.7 * rest.phase)) *
                               (1 + 0.6 * std::sin(std::numbers::pi * w));
         const GlowColor start = warm.empty() ? sweepColors[0] : warm[i % warm.size()];
-        result.push_back({center, radius, ramp(start, smoothstep(w)), opacity});
+        result[i] = {center, radius, ramp(start, smoothstep(w)), opacity};
     }
     return result;
 }

@@ -21,9 +21,9 @@ struct GlowColor {
 // One radial light of the glow: its colour at `opacity` in the centre, fading to nothing at `radius`.
 struct GlowBlob {
     Point center;   // unit coordinates of the view, y down
-    double radius;  // fraction of the view's width
+    double radius = 0;  // fraction of the view's width
     GlowColor color;
-    double opacity;
+    double opacity = 0;
 
     bool operator==(const GlowBlob&) const = default;
 };
@@ -48,7 +48,7 @@ struct ExportGlow {
     static constexpr double lensRimBlur = 20;  // points
 
     // Five blobs; blob i rests in warm[i mod count] (the first sweep colour when `warm` is empty).
-    static std::vector<GlowBlob> blobs(double time, double sweep, const std::vector<GlowColor>& warm);
+    static std::array<GlowBlob, 5> blobs(double time, double sweep, const std::vector<GlowColor>& warm);
 
     static double contentOpacity(double sweep);
     static double glassOpacity(double sweep);

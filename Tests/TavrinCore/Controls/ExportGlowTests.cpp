@@ -23,7 +23,7 @@ void expectColor(const GlowColor& a, const GlowColor& b, const std::string& what
 }
 
 TEST(ExportGlow, BlobsAtRestFollowTheirDrift) {
-    const std::vector<GlowBlob> blobs = ExportGlow::blobs(0, 0, warm);
+    const auto blobs = ExportGlow::blobs(0, 0, warm);
     ASSERT_EQ(blobs.size(), 5u);
     expectNear(blobs[2].center, {0.5 + 0.06 * std::sin(3.1), 0.98 + 0.03 * std::sin(4.03)}, "blob 2");
     EXPECT_NEAR(blobs[2].radius, 0.46 * (1 + 0.1 * std::sin(2.17)), eps);
@@ -34,8 +34,8 @@ TEST(ExportGlow, BlobsAtRestFollowTheirDrift) {
         EXPECT_EQ(blob.opacity, 0.9);
     }
     // The drift repeats every 10 seconds.
-    const std::vector<GlowBlob> later = ExportGlow::blobs(37.5 + 20, 0, warm);
-    const std::vector<GlowBlob> now = ExportGlow::blobs(37.5, 0, warm);
+    const auto later = ExportGlow::blobs(37.5 + 20, 0, warm);
+    const auto now = ExportGlow::blobs(37.5, 0, warm);
     for (int i = 0; i < 5; ++i) {
         expectNear(later[i].center, now[i].center, "period");
         EXPECT_NEAR(later[i].radius, now[i].radius, 1e-9);
@@ -50,7 +50,7 @@ TEST(ExportGlow, BlobsGatherOnTheLensRimAndTakeTheSweepColours) {
             EXPECT_LE(blob.center.y, oval.center.y + 1e-12) << "upper half of the oval";
         }
     }
-    const std::vector<GlowBlob> done = ExportGlow::blobs(3.3, 1, warm);
+    const auto done = ExportGlow::blobs(3.3, 1, warm);
     expectNear(done[2].center, {0.5, -0.4}, "blob 2 at the top");
     EXPECT_NEAR(done[0].center.x, 0.5 - 0.9 * std::cos(std::numbers::pi / 6), eps);
     EXPECT_NEAR(done[4].center.x, 0.5 + 0.9 * std::cos(std::numbers::pi / 6), eps);
@@ -58,7 +58,7 @@ TEST(ExportGlow, BlobsGatherOnTheLensRimAndTakeTheSweepColours) {
     for (const GlowBlob& blob : done) {
         expectColor(blob.color, cyan, "finished sweep");
     }
-    const std::vector<GlowBlob> nearly = ExportGlow::blobs(0, 0.84, warm);
+    const auto nearly = ExportGlow::blobs(0, 0.84, warm);
     expectColor(nearly[2].color, cyan, "the middle blob leads");
     EXPECT_NE(nearly[0].color, cyan);
     EXPECT_NE(nearly[4].color, cyan);
