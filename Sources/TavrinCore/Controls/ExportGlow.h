@@ -20,7 +20,7 @@ struct GlowColor {
 
 // One radial light of the glow: its colour at `opacity` in the centre, fading to nothing at `radius`.
 struct GlowBlob {
-    Point center;   // unit coordinates of the view, y down
+    Point center;       // unit coordinates of the view, y down
     double radius = 0;  // fraction of the view's width
     GlowColor color;
     double opacity = 0;
