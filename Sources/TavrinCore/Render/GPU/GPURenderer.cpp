@@ -661,6 +661,28 @@ struct GPURenderer::Impl {
         return target;
     }
 
+    // Draws a read-back pass over a fresh texture of the given size, its rows from the top of r down, and reads
+    // the texture into memory (rows of stride bytes).
+    template <class SetUniforms>
+    void exportPass(const FullProgram& spec, const Sampler& s, const Rect& r, int width, int height,
+                    GPUPixelFormat format, GLenum layout, GLenum type, void* destination, std::size_t stride,
+                    SetUniforms&& setUniforms) {
+        GPUTextureRef out = gpu.textures().acquire(width, height, format);
+        attach(*out);
+        glViewport(0, 0, width, height);
+        GPUProgram& p = program(spec);
+        glUseProgram(p.id());
+        bindInput(p, 0, s);
+        setRect(p.uniform("uExtent"), ImageRect::infinite());
+        glUniform2f(p.uniform("uRegion"), float(r.minX()), float(r.maxY()));
+        setUniforms(p);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glPixelStorei(GL_PACK_ROW_LENGTH, GLint(stride / bytesPerPixel(format)));
+        glReadPixels(0, 0, width, height, layout, type, destination);
+        glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+        checkError("read-back");
+    }
+
     // Evaluates the image over the integral rectangle for a read-back.
     Sampler evaluateTop(const GPUImage& image, const Rect& rect) {
         memo.clear();
@@ -847,19 +869,8 @@ void GPURenderer::readRGBA8(const GPUImage& image, const Rect& rect, std::uint8_
     const int height = int(r.height());
     GPUContext::Scope scope(*context_);
     const Sampler s = impl_->evaluateTop(image, r);
-    GPUTextureRef out = context_->textures().acquire(width, height, GPUPixelFormat::rgba8);
-    impl_->attach(*out);
-    glViewport(0, 0, width, height);
-    GPUProgram& p = impl_->program(exportRGBA8Program);
-    glUseProgram(p.id());
-    impl_->bindInput(p, 0, s);
-    setRect(p.uniform("uExtent"), ImageRect::infinite());
-    glUniform2f(p.uniform("uRegion"), float(r.minX()), float(r.maxY()));
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glPixelStorei(GL_PACK_ROW_LENGTH, GLint(stride / 4));
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-    impl_->checkError("read-back");
+    impl_->exportPass(exportRGBA8Program, s, r, width, height, GPUPixelFormat::rgba8, GL_RGBA, GL_UNSIGNED_BYTE,
+                      pixels, stride, [](GPUProgram&) {});
 }
 
 QImage GPURenderer::readImage(const GPUImage& image, const Rect& rect) {
@@ -883,17 +894,8 @@ std::vector<float> GPURenderer::readLinear(const GPUImage& image, const Rect& re
     std::vector<float> pixels(std::size_t(width) * std::size_t(height) * 4);
     GPUContext::Scope scope(*context_);
     const Sampler s = impl_->evaluateTop(image, r);
-    GPUTextureRef out = context_->textures().acquire(width, height, GPUPixelFormat::rgba32f);
-    impl_->attach(*out);
-    glViewport(0, 0, width, height);
-    GPUProgram& p = impl_->program(exportLinearProgram);
-    glUseProgram(p.id());
-    impl_->bindInput(p, 0, s);
-    setRect(p.uniform("uExtent"), ImageRect::infinite());
-    glUniform2f(p.uniform("uRegion"), float(r.minX()), float(r.maxY()));
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_FLOAT, pixels.data());
-    impl_->checkError("read-back");
+    impl_->exportPass(exportLinearProgram, s, r, width, height, GPUPixelFormat::rgba32f, GL_RGBA, GL_FLOAT,
+                      pixels.data(), std::size_t(width) * 16, [](GPUProgram&) {});
     return pixels;
 }
 
@@ -911,28 +913,15 @@ void GPURenderer::readNV12(const GPUImage& image, const Rect& rect, const NV12Ta
     const YUVConstants k = coefficients(target.matrix);
     const float range[4] = {target.fullRange ? 0.0f : 16.0f / 255, target.fullRange ? 1.0f : 219.0f / 255,
                             128.0f / 255, target.fullRange ? 1.0f : 224.0f / 255};
-    auto run = [&](const FullProgram& spec, int outWidth, int outHeight, GPUPixelFormat format, GLenum glFormat,
-                   std::uint8_t* destination, std::size_t stride, int channels) {
-        GPUTextureRef out = context_->textures().acquire(outWidth, outHeight, format);
-        impl_->attach(*out);
-        glViewport(0, 0, outWidth, outHeight);
-        GPUProgram& p = impl_->program(spec);
-        glUseProgram(p.id());
-        impl_->bindInput(p, 0, s);
-        setRect(p.uniform("uExtent"), ImageRect::infinite());
-        glUniform2f(p.uniform("uRegion"), float(r.minX()), float(r.maxY()));
+    auto setUniforms = [&](GPUProgram& p) {
         glUniform2f(p.uniform("uCoefficients"), k.kr, k.kb);
         glUniform4fv(p.uniform("uRange"), 1, range);
         glUniform2f(p.uniform("uPixels"), float(width), float(height));
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        glPixelStorei(GL_PACK_ROW_LENGTH, GLint(stride / std::size_t(channels)));
-        glReadPixels(0, 0, outWidth, outHeight, glFormat, GL_UNSIGNED_BYTE, destination);
-        glPixelStorei(GL_PACK_ROW_LENGTH, 0);
     };
-    run(exportLumaProgram, width, height, GPUPixelFormat::r8, GL_RED, target.luma, target.lumaStride, 1);
-    run(exportChromaProgram, chromaWidth, chromaHeight, GPUPixelFormat::rg8, GL_RG, target.chroma,
-        target.chromaStride, 2);
-    impl_->checkError("NV12 read-back");
+    impl_->exportPass(exportLumaProgram, s, r, width, height, GPUPixelFormat::r8, GL_RED, GL_UNSIGNED_BYTE,
+                      target.luma, target.lumaStride, setUniforms);
+    impl_->exportPass(exportChromaProgram, s, r, chromaWidth, chromaHeight, GPUPixelFormat::rg8, GL_RG,
+                      GL_UNSIGNED_BYTE, target.chroma, target.chromaStride, setUniforms);
 }
 
 std::string GPURenderer::checkPrograms() {
