@@ -98,6 +98,8 @@ DeviceDrawing laptop(const DeviceDesign& design, const DeviceColour& colour) {
     return drawing;
 }
 
+// A display seen from the front, without its stand: a stand would make the body scan, which insets the picture
+// equally on all sides, take the display for much smaller than it is.
 DeviceDrawing display(const DeviceDesign& design, const DeviceColour& colour) {
     const int w = design.screenWidth * design.density;
     const int h = design.screenHeight * design.density;
@@ -105,20 +107,11 @@ DeviceDrawing display(const DeviceDesign& design, const DeviceColour& colour) {
     const int chin = px(w * 0.05);
     const int bodyW = w + 2 * bezel;
     const int bodyH = h + bezel + chin;
-    const int neckW = px(w * 0.12);
-    const int neckH = px(h * 0.16);
-    const int footW = px(w * 0.34);
-    const int footH = px(w * 0.022);
-    const int width = bodyW + 2 * kMargin;
-    DeviceDrawing drawing{transparentCanvas(width, bodyH + neckH + footH + 2 * kMargin), {}};
+    DeviceDrawing drawing{transparentCanvas(bodyW + 2 * kMargin, bodyH + 2 * kMargin), {}};
     const QRect body(kMargin, kMargin, bodyW, bodyH);
     drawing.opening = QRect(body.x() + bezel, body.y() + bezel, w, h);
     QPainter painter(&drawing.image);
     painter.setRenderHint(QPainter::Antialiasing);
-    const int centre = width / 2;
-    painter.fillRect(QRect(centre - neckW / 2, body.bottom() + 1, neckW, neckH), colour.edge.darker(115));
-    painter.fillPath(rounded(QRectF(centre - footW / 2, body.bottom() + 1 + neckH, footW, footH), footH / 2.0),
-                     colour.edge);
     drawSlab(painter, body, bezel * 0.9, std::max(3, bezel / 4), colour);
     // The chin carries the edge colour, as an aluminium front would.
     painter.fillRect(QRect(body.x() + bezel / 4, drawing.opening.bottom() + 1 + bezel / 2, bodyW - bezel / 2,

@@ -1,7 +1,6 @@
 #include "TavrinCore/Media/FileBytes.h"
 
 #include <fstream>
-#include <iterator>
 #include <system_error>
 
 namespace tavrin::FileBytes {
@@ -11,12 +10,17 @@ std::optional<std::string> read(const std::filesystem::path& path) {
     if (!std::filesystem::is_regular_file(path, error)) {
         return std::nullopt;
     }
-    std::ifstream stream(path, std::ios::binary);
+    std::ifstream stream(path, std::ios::binary | std::ios::ate);
     if (!stream) {
         return std::nullopt;
     }
-    std::string bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
-    if (stream.bad()) {
+    const auto size = stream.tellg();
+    if (size < 0) {
+        return std::nullopt;
+    }
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    stream.seekg(0);
+    if (!stream.read(bytes.data(), size)) {
         return std::nullopt;
     }
     return bytes;

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QImageWriter>
+#include <QPainter>
+#include <QPainterPath>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +49,23 @@ void bigEndian(std::string& out, unsigned long long value, int width) {
 }
 
 }  // namespace
+
+QImage devicePicture(QSize size, QRect body, QRect opening, double bodyRadius) {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    if (bodyRadius > 0) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(body), bodyRadius, bodyRadius);
+        painter.fillPath(path, QColor(60, 60, 60));
+    } else {
+        painter.fillRect(body, QColor(60, 60, 60));
+    }
+    painter.setCompositionMode(QPainter::CompositionMode_Clear);
+    painter.fillRect(opening, Qt::transparent);
+    return image;
+}
 
 QImage flatImage(int width, int height, QColor colour) {
     QImage image(width, height, QImage::Format_ARGB32);

@@ -2,6 +2,8 @@
 
 #include <QColor>
 #include <QImage>
+#include <QRect>
+#include <QSize>
 
 #include <filesystem>
 #include <optional>
@@ -9,6 +11,9 @@
 #include <vector>
 
 namespace tavrin::testing {
+
+// A device-frame picture: transparent outside `body` and inside `opening`, opaque grey elsewhere.
+QImage devicePicture(QSize size, QRect body, QRect opening, double bodyRadius = 0);
 
 // A flat picture of one colour.
 QImage flatImage(int width, int height, QColor colour);

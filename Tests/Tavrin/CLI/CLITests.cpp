@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "Tavrin/CLI.h"
+#include "Support/TemporaryDirectory.h"
+
+namespace tavrin {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Run {
+    int code;
+    std::string out;
+    std::string err;
+};
+
+Run run(std::vector<std::string> arguments) {
+    std::ostringstream out;
+    std::ostringstream err;
+    const auto code = CLI::run(arguments, out, err);
+    return {code.value_or(-1), out.str(), err.str()};
+}
+
+// A 200×400 frame with an opening that leaves a 20-pixel bezel, at 2 pixels per point of a 80×180 screen.
+QImage goodFrame() {
+    QImage image(200, 400, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(30, 30, 30));
+    QPainter painter(&image);
+    painter.setCompositionMode(QPainter::CompositionMode_Clear);
+    painter.fillRect(QRect(20, 20, 160, 360), Qt::transparent);
+    return image;
+}
+
+void writeText(const fs::path& file, std::string_view text) {
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+void save(const QImage& image, const fs::path& file) { ASSERT_TRUE(image.save(QString::fromStdString(file.string()))); }
+
+constexpr const char* kCatalogue = R"([{"name":"Phone","colors":["Black"],"screenWidth":80,"screenHeight":180}])";
+
+TEST(CLI, ValidatesTheShippedDeviceFrames) {
+    const auto result = run({"validate-devices"});
+    EXPECT_EQ(result.code, 0) << result.out << result.err;
+    EXPECT_NE(result.out.find(": 0 error(s), 0 warning(s)\n"), std::string::npos) << result.out;
+}
+
+TEST(CLI, ReportsEachFaultOfABrokenFolderOnItsOwnLine) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        std::vector<std::string> lines;
+        int code;
+    } cases[] = {
+        {"a good folder",
+         [](const fs::path& dir) {
+             writeText(dir / "devices.json", kCatalogue);
+             save(goodFrame(), dir / "Phone Black.png");
+         },
+         {},
+         0},
+        {"missing catalogue", [](const fs::path&) {}, {"error: devices.json: missing"}, 1},
+        {"catalogue that is not JSON",
+         [](const fs::path& dir) { writeText(dir / "devices.json", "{oops"); },
+         {"error: devices.json: can't be read: "},
+         1},
+        {"key without a picture",
+         [](const fs::path& dir) { writeText(dir / "devices.json", kCatalogue); },
+         {"error: Phone Black.png: listed in devices.json but missing"},
+         1},
+        {"picture without a key, only a warning",
+         [](const fs::path& dir) {
+             writeText(dir / "devices.json", kCatalogue);
+             save(goodFrame(), dir / "Phone Black.png");
+             save(goodFrame(), dir / "Spare.png");
+         },
+         {"warning: Spare.png: not in devices.json, so it's never offered or picked automatically"},
+         0},
+        {"opening not transparent",
+         [](const fs::path& dir) {
+             writeText(dir / "devices.json", kCatalogue);
+             QImage solid(200, 400, QImage::Format_ARGB32);
+             solid.fill(Qt::black);
+             save(solid, dir / "Phone Black.png");
+         },
+         {"error: Phone Black.png: no transparent pixel near the centre; the screen opening must cover the middle "
+          "of the image"},
+         1},
+        {"picture without alpha",
+         [](const fs::path& dir) {
+             writeText(dir / "devices.json", kCatalogue);
+             save(goodFrame().convertToFormat(QImage::Format_RGB32), dir / "Phone Black.png");
+         },
+         {"error: Phone Black.png: has no alpha channel; the screen opening must be transparent"},
+         1},
+        {"opening touching the edge",
+         [](const fs::path& dir) {
+             writeText(dir / "devices.json", kCatalogue);
+             QImage open = goodFrame();
+             QPainter painter(&open);
+             painter.setCompositionMode(QPainter::CompositionMode_Clear);
+             painter.fillRect(QRect(0, 100, 30, 10), Qt::transparent);
+             painter.end();
+             save(open, dir / "Phone Black.png");
+         },
+         {"error: Phone Black.png: screen opening reaches the edge of the image; the bezel must enclose it"},
+         1},
+        {"unreadable picture and a device listed twice",
+         [](const fs::path& dir) {
+             writeText(
+                 dir / "devices.json",
+                 R"([{"name":"Phone","colors":["Black"],"screenWidth":80,"screenHeight":180},
+                     {"name":"Phone","colors":["Black"],"screenWidth":0,"screenHeight":180}])");
+             writeText(dir / "Phone Black.png", "not a png");
+         },
+         {"error: devices.json: \"Phone\" is listed twice", "error: devices.json: \"Phone\" has no screen size",
+          "error: Phone Black.png: not a readable image"},
+         1},
+    };
+    for (const auto& item : cases) {
+        testing::TemporaryDirectory folder;
+        item.make(folder.path());
+        const auto result = run({"validate-devices", folder.path().string()});
+        EXPECT_EQ(result.code, item.code) << item.what << "\n" << result.out;
+        std::istringstream lines(result.out);
+        std::vector<std::string> printed;
+        for (std::string line; std::getline(lines, line);) {
+            printed.push_back(line);
+        }
+        ASSERT_EQ(printed.size(), item.lines.size() + 1) << item.what << "\n" << result.out;
+        for (std::size_t i = 0; i < item.lines.size(); ++i) {
+            EXPECT_EQ(printed[i].substr(0, item.lines[i].size()), item.lines[i]) << item.what;
+        }
+        EXPECT_EQ(printed.back().rfind(folder.path().string() + ": ", 0), 0u) << item.what;
+    }
+}
+
+TEST(CLI, OtherArgumentsNameNoMode) {
+    EXPECT_EQ(run({}).code, -1);
+    EXPECT_EQ(run({"--something"}).code, -1);
+}
+
+}  // namespace
+}  // namespace tavrin
