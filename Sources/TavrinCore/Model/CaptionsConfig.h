@@ -18,7 +18,7 @@ struct CaptionsConfig {
     double shortcutsSizeRatio = 0.1;
     bool enableTranscript = true;
     bool showSoundLabels = false;
-    std::string font = "sans-serif";          // "sans-serif", "rounded", "serif", "mono"
+    std::string font = "sans-serif";  // "sans-serif", "rounded", "serif", "mono"
     double sizeRatio = 0.05;
     std::string color = "#ffffff";
     std::string backgroundColor = "#000000";

@@ -60,8 +60,12 @@ JSONTree encodeFields(const T& record) {
 }
 
 // Declares decode and encode of a record through its field list.
-#define TAVRIN_JSON_FIELDS(Type)                                                                                   \
-    static Type decode(const JSONDecoder& decoder) { return decodeFields<Type>(decoder); }                         \
-    JSONTree encode() const { return encodeFields(*this); }
+#define TAVRIN_JSON_FIELDS(Type)                     \
+    static Type decode(const JSONDecoder& decoder) { \
+        return decodeFields<Type>(decoder);          \
+    }                                                \
+    JSONTree encode() const {                        \
+        return encodeFields(*this);                  \
+    }
 
 }  // namespace tavrin

@@ -120,32 +120,6 @@ constexpr std::string_view kDefaultsText = R"({
     std::abort();
 }
 
-// Like JSONTree::merge, except that a list written with as many items as the stored list merges item by item,
-// so that members no record holds survive inside list items (gradient stops) too.
-JSONTree mergeOverStored(const JSONTree* stored, const JSONTree& written) {
-    if (stored == nullptr) {
-        return written;
-    }
-    if (stored->isObject() && written.isObject()) {
-        JSONTree result = *stored;
-        for (const auto& [key, value] : *written.objectIf()) {
-            result[key] = mergeOverStored(stored->find(key), value);
-        }
-        return result;
-    }
-    const auto* storedItems = stored->arrayIf();
-    const auto* writtenItems = written.arrayIf();
-    if (storedItems != nullptr && writtenItems != nullptr && storedItems->size() == writtenItems->size()) {
-        JSONTree::Array result;
-        result.reserve(writtenItems->size());
-        for (std::size_t i = 0; i < writtenItems->size(); ++i) {
-            result.push_back(mergeOverStored(&(*storedItems)[i], (*writtenItems)[i]));
-        }
-        return JSONTree(std::move(result));
-    }
-    return written;
-}
-
 }  // namespace
 
 const JSONTree& ProjectConfig::defaultsJSON() {
@@ -173,7 +147,31 @@ ProjectConfig ProjectConfig::decodeStored(const JSONTree& stored) {
 }
 
 JSONTree ProjectConfig::encodeOver(const JSONTree* stored) const {
-    return mergeOverStored(stored, JSONTree::encode(*this));
+    return mergeKeepingStoredItems(stored, JSONTree::encode(*this));
+}
+
+JSONTree mergeKeepingStoredItems(const JSONTree* stored, const JSONTree& written) {
+    if (stored == nullptr) {
+        return written;
+    }
+    if (stored->isObject() && written.isObject()) {
+        JSONTree result = *stored;
+        for (const auto& [key, value] : *written.objectIf()) {
+            result[key] = mergeKeepingStoredItems(stored->find(key), value);
+        }
+        return result;
+    }
+    const auto* storedItems = stored->arrayIf();
+    const auto* writtenItems = written.arrayIf();
+    if (storedItems != nullptr && writtenItems != nullptr && storedItems->size() == writtenItems->size()) {
+        JSONTree::Array result;
+        result.reserve(writtenItems->size());
+        for (std::size_t i = 0; i < writtenItems->size(); ++i) {
+            result.push_back(mergeKeepingStoredItems(&(*storedItems)[i], (*writtenItems)[i]));
+        }
+        return JSONTree(std::move(result));
+    }
+    return written;
 }
 
 ProjectConfig ProjectConfig::rendered() const {

@@ -65,4 +65,8 @@ struct ProjectConfig {
     bool operator==(const ProjectConfig&) const = default;
 };
 
+// JSONTree::merge of what a save writes over what was stored, except that a list written with as many items as
+// the stored list merges item by item, so that members no record holds survive inside list items too.
+JSONTree mergeKeepingStoredItems(const JSONTree* stored, const JSONTree& written);
+
 }  // namespace tavrin

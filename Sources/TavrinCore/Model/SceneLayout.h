@@ -85,8 +85,12 @@ struct SceneLayout {
     SceneLayout() = default;
     SceneLayout(std::string id, bool isDisabled, double sourceStartMs, double sourceEndMs, std::string type,
                 std::optional<OverlayOptions> cameraOverlay)
-        : id(std::move(id)), isDisabled(isDisabled), sourceStartMs(sourceStartMs), sourceEndMs(sourceEndMs),
-          type(std::move(type)), cameraOverlay(std::move(cameraOverlay)) {}
+        : id(std::move(id)),
+          isDisabled(isDisabled),
+          sourceStartMs(sourceStartMs),
+          sourceEndMs(sourceEndMs),
+          type(std::move(type)),
+          cameraOverlay(std::move(cameraOverlay)) {}
 
     // Start inclusive, end exclusive; enabled or not.
     bool contains(double sourceMs) const { return sourceStartMs <= sourceMs && sourceMs < sourceEndMs; }

@@ -6,8 +6,10 @@ namespace tavrin {
 
 std::string_view SceneMask::rawValue(Kind kind) {
     switch (kind) {
-    case Kind::sensitiveData: return "sensitive-data";
-    case Kind::highlight: return "highlight";
+        case Kind::sensitiveData:
+            return "sensitive-data";
+        case Kind::highlight:
+            return "highlight";
     }
     return "sensitive-data";
 }

@@ -10,9 +10,13 @@
 namespace tavrin {
 namespace {
 
-std::string text(const JSONTree& tree) { return JSONTree::data(tree, false); }
+std::string text(const JSONTree& tree) {
+    return JSONTree::data(tree, false);
+}
 
-ProjectConfig decodeStored(const char* json) { return ProjectConfig::decodeStored(JSONTree::parse(json)); }
+ProjectConfig decodeStored(const char* json) {
+    return ProjectConfig::decodeStored(JSONTree::parse(json));
+}
 
 // The built-in defaults as every new project stores them, keys sorted.
 constexpr const char* kDefaultsGolden =
@@ -94,7 +98,8 @@ TEST(ProjectConfig, StoredValuesMergeOverTheDefaults) {
     const JSONTree written = noSpring.encodeOver(nullptr);
     EXPECT_TRUE(written.find("animations")->find("mouseMovementSpring")->isNull());
 
-    const ProjectConfig oneStop = decodeStored(R"({"styles": {"background": {"gradient": {"stops": [{"color": "#ff0000", "at": 0.5}]}}}})");
+    const ProjectConfig oneStop =
+        decodeStored(R"({"styles": {"background": {"gradient": {"stops": [{"color": "#ff0000", "at": 0.5}]}}}})");
     EXPECT_EQ(oneStop.styles.background.gradient.stops, (std::vector<GradientStop>{{"#ff0000", 0.5}}));
 
     const ProjectConfig touch = decodeStored(R"({"cursor": {"set": {"id": "touch"}}})");
@@ -187,25 +192,31 @@ TEST(ProjectConfig, MalformedStoredValuesFailWithTheirPath) {
         {R"({"cursor": 5})", DecodingError::Kind::typeMismatch, "cursor"},
         {R"({"cursor": {"hide": null}})", DecodingError::Kind::valueNotFound, "cursor.hide"},
         {R"({"cursor": {"hide": 1}})", DecodingError::Kind::typeMismatch, "cursor.hide"},
-        {R"({"cursor": {"hideNotMovingAfterMs": "soon"}})", DecodingError::Kind::typeMismatch, "cursor.hideNotMovingAfterMs"},
-        {R"({"cursor": {"clickEffect": {"pullSize01": 0.04}}})", DecodingError::Kind::keyNotFound, "cursor.clickEffect.type"},
-        {R"({"cursor": {"set": {"variants": {"pointer": 1}}}})", DecodingError::Kind::typeMismatch, "cursor.set.variants.pointer"},
-        {R"({"animations": {"screenMovementSpring": null}})", DecodingError::Kind::valueNotFound, "animations.screenMovementSpring"},
+        {R"({"cursor": {"hideNotMovingAfterMs": "soon"}})", DecodingError::Kind::typeMismatch,
+         "cursor.hideNotMovingAfterMs"},
+        {R"({"cursor": {"clickEffect": {"pullSize01": 0.04}}})", DecodingError::Kind::keyNotFound,
+         "cursor.clickEffect.type"},
+        {R"({"cursor": {"set": {"variants": {"pointer": 1}}}})", DecodingError::Kind::typeMismatch,
+         "cursor.set.variants.pointer"},
+        {R"({"animations": {"screenMovementSpring": null}})", DecodingError::Kind::valueNotFound,
+         "animations.screenMovementSpring"},
         {R"({"animations": {"mouseMovementSpring": {"clamp": "yes"}}})", DecodingError::Kind::typeMismatch,
          "animations.mouseMovementSpring.clamp"},
         {R"({"output": {"aspectRatio": true}})", DecodingError::Kind::typeMismatch, "output.aspectRatio"},
         {R"({"output": {"aspectRatio": null}})", DecodingError::Kind::valueNotFound, "output.aspectRatio"},
         {R"({"crop": {"rect01": null}})", DecodingError::Kind::valueNotFound, "crop.rect01"},
         {R"({"captions": {"position01": {"x": "left"}}})", DecodingError::Kind::typeMismatch, "captions.position01.x"},
-        {R"({"camera": {"enableFaceTracking": "yes"}})", DecodingError::Kind::typeMismatch, "camera.enableFaceTracking"},
+        {R"({"camera": {"enableFaceTracking": "yes"}})", DecodingError::Kind::typeMismatch,
+         "camera.enableFaceTracking"},
         {R"({"device": {"frameKey": 5}})", DecodingError::Kind::typeMismatch, "device.frameKey"},
         {R"({"defaultLayout": {"splitScreen": {"splitScreenRatio01": "half"}}})", DecodingError::Kind::typeMismatch,
          "defaultLayout.splitScreen.splitScreenRatio01"},
-        {R"({"styles": {"shadow": {"isDirectional": 1}}})", DecodingError::Kind::typeMismatch, "styles.shadow.isDirectional"},
+        {R"({"styles": {"shadow": {"isDirectional": 1}}})", DecodingError::Kind::typeMismatch,
+         "styles.shadow.isDirectional"},
         {R"({"styles": {"background": {"mesh": {"speed": 1}}}})", DecodingError::Kind::keyNotFound,
          "styles.background.mesh.intensity"},
-        {R"({"styles": {"background": {"gradient": {"stops": [{"color": "#ffffff"}]}}}})", DecodingError::Kind::keyNotFound,
-         "styles.background.gradient.stops[0].at"},
+        {R"({"styles": {"background": {"gradient": {"stops": [{"color": "#ffffff"}]}}}})",
+         DecodingError::Kind::keyNotFound, "styles.background.gradient.stops[0].at"},
     };
     for (const auto& c : cases) {
         try {
@@ -231,7 +242,8 @@ TEST(ProjectConfig, MalformedStoredValuesFailWithTheirPath) {
 }
 
 TEST(ProjectConfig, OptionalAndNullableMembersKeepTheirForm) {
-    const ProjectConfig config = decodeStored(R"({"cursor": {"hideNotMovingAfterMs": 1500, "clickEffect": {"type": "ripple"}},
+    const ProjectConfig config =
+        decodeStored(R"({"cursor": {"hideNotMovingAfterMs": 1500, "clickEffect": {"type": "ripple"}},
                                                   "device": {"frameKey": "iphone-16"}})");
     EXPECT_EQ(config.cursor.hideNotMovingAfterMs.value, 1500);
     EXPECT_EQ(config.cursor.clickEffect.value, (ClickEffect{"ripple", std::nullopt}));
@@ -243,7 +255,8 @@ TEST(ProjectConfig, OptionalAndNullableMembersKeepTheirForm) {
     }
     EXPECT_EQ(text(JSONTree::encode(ClickEffect{"ripple", std::nullopt})), R"({"type":"ripple"})");
 
-    CameraConfig camera = JSONTree::decode<CameraConfig>(JSONTree::parse(R"({"aspectRatio": 1, "hide": false, "mirror": true})"));
+    CameraConfig camera =
+        JSONTree::decode<CameraConfig>(JSONTree::parse(R"({"aspectRatio": 1, "hide": false, "mirror": true})"));
     EXPECT_FALSE(camera.enableFaceTracking.has_value());
     EXPECT_FALSE(camera.faceTracking());
     EXPECT_EQ(JSONTree::encode(camera).find("enableFaceTracking"), nullptr);
@@ -259,7 +272,8 @@ TEST(ProjectConfig, OptionalAndNullableMembersKeepTheirForm) {
     EXPECT_EQ(MeshConfig::defaults(), (MeshConfig{0.3, 0.75}));
     EXPECT_EQ(NoneFillConfig::defaults(), (NoneFillConfig{"#000000", false}));
     background.gradient.stops = {{"#ffffff", 1}, {"#000000", 0}};
-    EXPECT_EQ(JSONTree::decode<BackgroundConfig>(JSONTree::encode(background)).gradient.stops, background.gradient.stops);
+    EXPECT_EQ(JSONTree::decode<BackgroundConfig>(JSONTree::encode(background)).gradient.stops,
+              background.gradient.stops);
 }
 
 TEST(ProjectConfig, AspectRatioIsTextHeldAsAJSONNumberWhenItIsOne) {
@@ -319,10 +333,23 @@ TEST(FrameLayout, ParseRatioReadsNumbersAndColonPairs) {
         std::optional<double> ratio;
     };
     const Case cases[] = {
-        {"16:9", 16.0 / 9.0}, {"1.5", 1.5},    {"auto", std::nullopt}, {"4:3:2", std::nullopt},
-        {"16:x:9", 16.0 / 9.0}, {"0", std::nullopt}, {"", std::nullopt}, {":16::9:", 16.0 / 9.0},
-        {"16:0", std::nullopt}, {"0:9", std::nullopt}, {"-16:9", std::nullopt}, {"-1.5", std::nullopt},
-        {"inf", std::nullopt}, {"nan:1", std::nullopt}, {"16", 16}, {"+2", 2}, {" 2", std::nullopt},
+        {"16:9", 16.0 / 9.0},
+        {"1.5", 1.5},
+        {"auto", std::nullopt},
+        {"4:3:2", std::nullopt},
+        {"16:x:9", 16.0 / 9.0},
+        {"0", std::nullopt},
+        {"", std::nullopt},
+        {":16::9:", 16.0 / 9.0},
+        {"16:0", std::nullopt},
+        {"0:9", std::nullopt},
+        {"-16:9", std::nullopt},
+        {"-1.5", std::nullopt},
+        {"inf", std::nullopt},
+        {"nan:1", std::nullopt},
+        {"16", 16},
+        {"+2", 2},
+        {" 2", std::nullopt},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(FrameLayout::parseRatio(c.text), c.ratio) << c.text;

@@ -30,7 +30,9 @@ ProjectScene decodeScene(const std::string& extraMembers = "") {
     return JSONTree::decode<ProjectScene>(sceneObject(extraMembers));
 }
 
-std::string text(const JSONTree& tree) { return JSONTree::data(tree, false); }
+std::string text(const JSONTree& tree) {
+    return JSONTree::data(tree, false);
+}
 
 TEST(ProjectScene, OptionalListsDefaultAndEncodeAsTheirRulesSay) {
     const ProjectScene scene = decodeScene();
@@ -96,7 +98,8 @@ TEST(ProjectScene, MalformedRequiredMembersFailWithTheirPath) {
          "slices[0].externalDeviceAudioVolume"},
         {R"("slices":[{"crossfadeInMs":"soft"}])", DecodingError::Kind::typeMismatch, "slices[0].crossfadeInMs"},
         {R"("layouts":[{"isDisabled":1}])", DecodingError::Kind::typeMismatch, "layouts[0].isDisabled"},
-        {R"("layouts":[{"type":null,"sourceEndMs":"end"}])", DecodingError::Kind::typeMismatch, "layouts[0].sourceEndMs"},
+        {R"("layouts":[{"type":null,"sourceEndMs":"end"}])", DecodingError::Kind::typeMismatch,
+         "layouts[0].sourceEndMs"},
     };
     for (const auto& c : cases) {
         // List members merge whole, so item cases start from the valid zoom or slice with one member changed.
@@ -161,10 +164,9 @@ TEST(ProjectScene, ForceManualZoomsRewritesOnlyAutomaticTypes) {
 }
 
 TEST(ProjectScene, EncodeOverKeepsUnknownMembersOfTheSceneAndOfItemsStillPresent) {
-    JSONTree stored = sceneObject(
-        R"("voiceOvers":[1],"tavrinExportRange":{"startSourceMs":1,"endSourceMs":4000},)"
-        R"("zooms":[{"id":"gone","note":"drop me"},{"id":"z1","note":"keep","zoom":9}],)"
-        R"("masks":[{"id":"m1","extra":{"a":1}}])");
+    JSONTree stored = sceneObject(R"("voiceOvers":[1],"tavrinExportRange":{"startSourceMs":1,"endSourceMs":4000},)"
+                                  R"("zooms":[{"id":"gone","note":"drop me"},{"id":"z1","note":"keep","zoom":9}],)"
+                                  R"("masks":[{"id":"m1","extra":{"a":1}}])");
     ProjectScene scene = decodeScene();
     scene.zooms.push_back(scene.zooms[0]);
     scene.zooms[1].id = "z2";
@@ -221,9 +223,10 @@ TEST(ZoomRange, OptionalTextsAreKeptExactlyAndOnlyLoupeIsALoupe) {
     untargeted.erase("manualTargetPoint");
     EXPECT_THROW(JSONTree::decode<ZoomRange>(untargeted), DecodingError);
     EXPECT_EQ(zoomWith(R"("loupeOptions":null)").loupeOptions, std::nullopt);
-    EXPECT_EQ(zoomWith(R"("loupeOptions":{"radius01":0.35,"bevelRatio":0.2,"chromaticAberration":0.5,"hasGlassOptics":true})")
-                  .loupeOptions,
-              LoupeOptions::defaults());
+    EXPECT_EQ(
+        zoomWith(R"("loupeOptions":{"radius01":0.35,"bevelRatio":0.2,"chromaticAberration":0.5,"hasGlassOptics":true})")
+            .loupeOptions,
+        LoupeOptions::defaults());
     EXPECT_EQ(LoupeOptions::defaults(), (LoupeOptions{0.35, 0.2, 0.5, true}));
 }
 
@@ -272,11 +275,11 @@ TEST(SceneLayout, DecodesLenientlyAndDropsOnlyBadOptions) {
     }
     EXPECT_NE(JSONTree::decode<SceneLayout>(JSONTree::object()).id, empty.id);
 
-    const JSONTree stored = JSONTree::parse(
-        R"({"id":"l","type":"picture-in-picture","sourceStartMs":5,)"
-        R"("cameraOverlay":{"overlayCameraSizeRatio01":"big","overlayCameraAspectRatio":1},)"
-        R"("cutoutCamera":{"cutoutCameraPositionX01":0.25},"splitScreen":7,)"
-        R"("fullscreenCamera":3,"screenOnly":{"own":1},"version":2.5})");
+    const JSONTree stored =
+        JSONTree::parse(R"({"id":"l","type":"picture-in-picture","sourceStartMs":5,)"
+                        R"("cameraOverlay":{"overlayCameraSizeRatio01":"big","overlayCameraAspectRatio":1},)"
+                        R"("cutoutCamera":{"cutoutCameraPositionX01":0.25},"splitScreen":7,)"
+                        R"("fullscreenCamera":3,"screenOnly":{"own":1},"version":2.5})");
     const SceneLayout layout = JSONTree::decode<SceneLayout>(stored);
     EXPECT_EQ(layout.type, "picture-in-picture");
     EXPECT_EQ(layout.sourceStartMs, 5);
@@ -339,7 +342,8 @@ TEST(SceneMask, DecodesLenientlyAndWritesEveryKey) {
     EXPECT_FALSE(brokenBox.canShow());
     EXPECT_FALSE(brokenBox.isGreedy());
     EXPECT_TRUE(JSONTree::decode<SceneMask>(JSONTree::parse(R"({"bounds":"all"})")).bounds.empty());
-    EXPECT_EQ(JSONTree::decode<SceneMask>(JSONTree::parse(R"({"highlightMaskOpacity":1.5})")).highlightMaskOpacity, 1.5);
+    EXPECT_EQ(JSONTree::decode<SceneMask>(JSONTree::parse(R"({"highlightMaskOpacity":1.5})")).highlightMaskOpacity,
+              1.5);
     for (const char* bad : {R"({"blur":"32"})", R"({"id":5})", R"({"type":true})", R"({"isDisabled":"no"})"}) {
         EXPECT_THROW(JSONTree::decode<SceneMask>(JSONTree::parse(bad)), DecodingError) << bad;
     }

@@ -1,0 +1,226 @@
+#include "TavrinCore/Model/LegacyFormat.h"
+
+#include <algorithm>
+
+#include "TavrinCore/Model/JSONErrors.h"
+#include "TavrinCore/Model/ShortID.h"
+
+namespace tavrin::LegacyFormat {
+
+namespace {
+
+bool isArrayOfObjects(const JSONTree* value) {
+    if (value == nullptr || !value->isArray()) {
+        return false;
+    }
+    const auto& items = *value->arrayIf();
+    return std::all_of(items.begin(), items.end(), [](const JSONTree& item) { return item.isObject(); });
+}
+
+const JSONTree::Array& objectsOrEmpty(const JSONTree* value) {
+    static const JSONTree::Array empty;
+    return isArrayOfObjects(value) ? *value->arrayIf() : empty;
+}
+
+// The stored camera modes: "layouts" when it is a list of objects, else "cameraModes".
+const JSONTree::Array& storedCameraModes(const JSONTree& scene) {
+    const JSONTree* layouts = scene.find("layouts");
+    return isArrayOfObjects(layouts) ? *layouts->arrayIf() : objectsOrEmpty(scene.find("cameraModes"));
+}
+
+// Sets "sourceStartMs" and "sourceEndMs" from "startTime" and "endTime", or removes them.
+JSONTree withSourceTimes(const JSONTree& item) {
+    JSONTree result = item;
+    for (const auto& [legacyKey, ownKey] :
+         {std::pair{"startTime", "sourceStartMs"}, std::pair{"endTime", "sourceEndMs"}}) {
+        if (const JSONTree* time = item.find(legacyKey)) {
+            result[ownKey] = *time;
+        } else {
+            result.erase(ownKey);
+        }
+    }
+    return result;
+}
+
+template <class F>
+JSONTree::Array mapped(const JSONTree::Array& items, F&& convert) {
+    JSONTree::Array result;
+    result.reserve(items.size());
+    for (const auto& item : items) {
+        result.push_back(convert(item));
+    }
+    return result;
+}
+
+const JSONTree* matching(const JSONTree::Array& stored, const std::string& id) {
+    for (const auto& item : stored) {
+        const JSONTree* storedID = item.find("id");
+        if (storedID != nullptr && storedID->string() == id) {
+            return &item;
+        }
+    }
+    return nullptr;
+}
+
+// The stored items converted to own records; items that do not convert are left out.
+template <class Item, class Convert>
+std::vector<Item> storedItems(const JSONTree::Array& stored, Convert&& convert) {
+    std::vector<Item> items;
+    for (const auto& object : stored) {
+        try {
+            items.push_back(JSONTree::decode<Item>(convert(object)));
+        } catch (const TavrinError&) {
+        }
+    }
+    return items;
+}
+
+JSONTree legacyZoom(const ZoomRange& zoom, const JSONTree* stored) {
+    JSONTree written = JSONTree::object();
+    written["id"] = zoom.id;
+    written["zoom"] = zoom.zoom;
+    written["type"] = zoom.type;
+    written["manualTargetPoint"] = JSONCoding<Point01>::encode(zoom.manualTargetPoint);
+    written["isDisabled"] = zoom.isDisabled;
+    written["hasInstantAnimation"] = zoom.hasInstantAnimation;
+    written["startTime"] = zoom.sourceStartMs;
+    written["endTime"] = zoom.sourceEndMs;
+    if (stored != nullptr) {
+        return JSONTree::merge(*stored, written);
+    }
+    JSONTree fresh =
+        JSONTree::parse(R"({"snapToEdgesRatio": 0.25, "glideDirection": null, "glideSpeed": 0.5, "isSystem": false})");
+    return JSONTree::merge(fresh, written);
+}
+
+std::string legacyLayoutType(const std::string& type) {
+    for (const auto& [legacy, own] : layoutTypes()) {
+        if (own == type) {
+            return legacy;
+        }
+    }
+    return "both";
+}
+
+JSONTree legacyLayout(const SceneLayout& layout, const JSONTree* stored) {
+    JSONTree written = stored != nullptr ? *stored : JSONTree::object();
+    written["id"] = layout.id;
+    written["isDisabled"] = layout.isDisabled;
+    written["startTime"] = layout.sourceStartMs;
+    written["endTime"] = layout.sourceEndMs;
+    written["type"] = legacyLayoutType(layout.type);
+    if (layout.cameraOverlay && layout.cameraOverlay->overlayCameraPosition01) {
+        written["cameraPositionPoint"] = JSONCoding<Point01>::encode(*layout.cameraOverlay->overlayCameraPosition01);
+    }
+    return written;
+}
+
+JSONTree legacyMask(const SceneMask& mask, const JSONTree* stored) {
+    JSONTree written = stored != nullptr ? *stored : JSONTree::object();
+    const JSONTree* storedType = stored != nullptr ? stored->find("type") : nullptr;
+    if (mask.type == SceneMask::Kind::highlight) {
+        written["type"] = "highlight";
+    } else if (storedType == nullptr || (storedType->string() != "blur" && storedType->string() != "cover")) {
+        written["type"] = "sensitive-data";
+    }
+    written["id"] = mask.id;
+    written["isDisabled"] = mask.isDisabled;
+    written["startTime"] = mask.sourceStartMs;
+    written["endTime"] = mask.sourceEndMs;
+    written["bounds"] = JSONCoding<std::vector<RecordingRect>>::encode(mask.bounds);
+    written["blur"] = mask.blur;
+    written["highlightMaskOpacity"] = mask.highlightMaskOpacity;
+    return written;
+}
+
+template <class Item, class Write>
+JSONTree writtenItems(const std::vector<Item>& items, const JSONTree::Array& stored, Write&& write) {
+    JSONTree::Array result;
+    result.reserve(items.size());
+    for (const auto& item : items) {
+        result.push_back(write(item, matching(stored, item.id)));
+    }
+    return JSONTree(std::move(result));
+}
+
+}  // namespace
+
+const std::vector<std::pair<std::string, std::string>>& layoutTypes() {
+    static const std::vector<std::pair<std::string, std::string>> table = {
+        {"both", "camera-overlay"}, {"only-screen", "screen-only"}, {"only-camera", "fullscreen-camera"}};
+    return table;
+}
+
+JSONTree maskFromLegacy(const JSONTree& mask) {
+    return withSourceTimes(mask);
+}
+
+JSONTree layoutFromLegacy(const JSONTree& mode) {
+    JSONTree layout = JSONTree::object();
+    const JSONTree* id = mode.find("id");
+    layout["id"] = id != nullptr ? *id : JSONTree(ShortID::make());
+    const JSONTree* disabled = mode.find("isDisabled");
+    layout["isDisabled"] = disabled != nullptr ? *disabled : JSONTree(false);
+    const JSONTree* start = mode.find("startTime");
+    layout["sourceStartMs"] = start != nullptr ? *start : JSONTree(0);
+    const JSONTree* end = mode.find("endTime");
+    layout["sourceEndMs"] = end != nullptr ? *end : JSONTree(0);
+    std::string type(SceneLayout::cameraOverlayType);
+    if (const JSONTree* name = mode.find("type"); name != nullptr && name->isString()) {
+        for (const auto& [legacy, own] : layoutTypes()) {
+            if (legacy == *name->stringIf()) {
+                type = own;
+            }
+        }
+    }
+    layout["type"] = type;
+    const JSONTree* positionValue = mode.find("cameraPositionPoint");
+    const Point01 position =
+        snapCameraPosition((positionValue != nullptr ? point(*positionValue) : std::nullopt).value_or(Point01{1, 1}));
+    layout["cameraOverlay"]["overlayCameraPosition01"] = JSONCoding<Point01>::encode(position);
+    return layout;
+}
+
+JSONTree sceneFromLegacy(const JSONTree& legacy, std::int64_t index) {
+    JSONTree scene = legacy.isObject() ? legacy : JSONTree::object();
+    if (scene.find("index") == nullptr) {
+        scene["index"] = index;
+    }
+    scene["zooms"] = mapped(objectsOrEmpty(legacy.find("zoomRanges")), withSourceTimes);
+    scene["layouts"] = mapped(storedCameraModes(legacy), layoutFromLegacy);
+    scene["masks"] = mapped(objectsOrEmpty(legacy.find("masks")), maskFromLegacy);
+    if (scene.find("name") == nullptr) {
+        scene["name"] = "Default";
+    }
+    if (scene.find("type") == nullptr) {
+        scene["type"] = std::string(ProjectScene::recordingType);
+    }
+    return scene;
+}
+
+JSONTree legacyScene(const ProjectScene& scene, const JSONTree& base) {
+    JSONTree written = base.isObject() ? base : JSONTree::object();
+    written["name"] = scene.name;
+    written.erase("tavrinExportRange");
+    if (scene.tavrinExportRange) {
+        try {
+            written["tavrinExportRange"] = JSONTree::encode(*scene.tavrinExportRange);
+        } catch (const EncodingError&) {
+        }
+    }
+    written["zoomRanges"] = writtenItems(scene.zooms, objectsOrEmpty(base.find("zoomRanges")), legacyZoom);
+
+    const JSONTree::Array& storedModes = storedCameraModes(base);
+    if (scene.layouts != storedItems<SceneLayout>(storedModes, layoutFromLegacy)) {
+        written["layouts"] = writtenItems(scene.layouts, storedModes, legacyLayout);
+    }
+    const JSONTree::Array& storedMasks = objectsOrEmpty(base.find("masks"));
+    if (scene.masks != storedItems<SceneMask>(storedMasks, maskFromLegacy)) {
+        written["masks"] = writtenItems(scene.masks, storedMasks, legacyMask);
+    }
+
+    written["slices"] = mergeByID(base.find("slices"), scene.slices);
+    return written;
+}
+
+}  // namespace tavrin::LegacyFormat
