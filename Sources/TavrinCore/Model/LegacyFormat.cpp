@@ -23,6 +23,15 @@ void copy(const JSONTree& from, std::string_view key, JSONTree& to, std::string_
     }
 }
 
+using KeyPairs = std::initializer_list<std::pair<std::string_view, std::string_view>>;
+
+// Copies each present member under its own key.
+void copyAll(const JSONTree& from, KeyPairs keys, JSONTree& to) {
+    for (const auto& [key, ownKey] : keys) {
+        copy(from, key, to, ownKey);
+    }
+}
+
 void copyOr(const JSONTree& from, std::string_view key, JSONTree& to, std::string_view ownKey, JSONTree fallback) {
     const JSONTree* value = from.find(key);
     to[ownKey] = value != nullptr ? *value : std::move(fallback);
@@ -338,20 +347,22 @@ JSONTree configFromLegacy(const JSONTree& legacy) {
         const double v = *size->number();
         cursor["size"] = v <= 12 ? v * 16 : v;
     }
-    copy(l, "cursorSet", cursor, "set");
-    copy(l, "cursorRotateOnXMovementRatio", cursor, "rotateOnXMovementRatio");
-    copy(l, "cursorBaseRotation", cursor, "baseRotation");
-    copy(l, "alwaysUseDefaultCursor", cursor, "alwaysUseDefault");
-    copy(l, "hideNotMovingCursorAfterMs", cursor, "hideNotMovingAfterMs");
-    copy(l, "removeCurshorShakeTreshold", cursor, "removeShakeTreshold");
-    copy(l, "optimizeOriginalCursorTypes", cursor, "optimizeOriginalTypes");
-    copy(l, "stopCursorMovementInLastPartMs", cursor, "stopMovementInLastPartMs");
-    copy(l, "loopCursorPositionBeforeEndMs", cursor, "loopPositionBeforeEndMs");
+    copyAll(l,
+            {{"cursorSet", "set"},
+             {"cursorRotateOnXMovementRatio", "rotateOnXMovementRatio"},
+             {"cursorBaseRotation", "baseRotation"},
+             {"alwaysUseDefaultCursor", "alwaysUseDefault"},
+             {"hideNotMovingCursorAfterMs", "hideNotMovingAfterMs"},
+             {"removeCurshorShakeTreshold", "removeShakeTreshold"},
+             {"optimizeOriginalCursorTypes", "optimizeOriginalTypes"},
+             {"stopCursorMovementInLastPartMs", "stopMovementInLastPartMs"},
+             {"loopCursorPositionBeforeEndMs", "loopPositionBeforeEndMs"}},
+            cursor);
 
     JSONTree audio = JSONTree::object();
-    copy(l, "audioVolume", audio, "volume");
-    copy(l, "muteMicrophone", audio, "muteMicrophone");
-    copy(l, "muteSystemAudio", audio, "muteSystemAudio");
+    copyAll(l,
+            {{"audioVolume", "volume"}, {"muteMicrophone", "muteMicrophone"}, {"muteSystemAudio", "muteSystemAudio"}},
+            audio);
 
     JSONTree animations = JSONTree::object();
     const JSONTree* disabled = l.find("disableMouseMovementSpring");
@@ -396,20 +407,24 @@ JSONTree configFromLegacy(const JSONTree& legacy) {
     }
     styles["screenInset"] = std::move(inset);
     JSONTree shadow = JSONTree::object();
-    copy(l, "shadowIntensity", shadow, "intensity");
-    copy(l, "shadowDistance", shadow, "distance");
-    copy(l, "shadowAngle", shadow, "angle");
-    copy(l, "shadowBlur", shadow, "blur");
-    copy(l, "shadowIsDirectional", shadow, "isDirectional");
+    copyAll(l,
+            {{"shadowIntensity", "intensity"},
+             {"shadowDistance", "distance"},
+             {"shadowAngle", "angle"},
+             {"shadowBlur", "blur"},
+             {"shadowIsDirectional", "isDirectional"}},
+            shadow);
     styles["shadow"] = std::move(shadow);
     JSONTree background = JSONTree::object();
-    copy(l, "backgroundType", background, "type");
-    copy(l, "backgroundColor", background, "color");
-    copy(l, "backgroundGradient", background, "gradient");
-    copy(l, "backgroundSystemName", background, "systemName");
-    copy(l, "backgroundImage", background, "image");
-    copy(l, "backgroundBlur", background, "blur");
-    copy(l, "tavrinNoneFill", background, "noneFill");
+    copyAll(l,
+            {{"backgroundType", "type"},
+             {"backgroundColor", "color"},
+             {"backgroundGradient", "gradient"},
+             {"backgroundSystemName", "systemName"},
+             {"backgroundImage", "image"},
+             {"backgroundBlur", "blur"},
+             {"tavrinNoneFill", "noneFill"}},
+            background);
     styles["background"] = std::move(background);
     copyOr(l, "cameraRoundness", styles, "cameraBorderRadiusRatio01", 0.25);
 
@@ -456,9 +471,11 @@ JSONTree configFromLegacy(const JSONTree& legacy) {
     copyOr(l, "deviceFrameKey", device, "frameKey", JSONTree());
 
     JSONTree captions = JSONTree::object();
-    copy(l, "showShortcuts", captions, "enableShortcuts");
-    copy(l, "showShortcutsWithSingleLetters", captions, "showShortcutsWithSingleLetters");
-    copy(l, "showTranscript", captions, "enableTranscript");
+    copyAll(l,
+            {{"showShortcuts", "enableShortcuts"},
+             {"showShortcutsWithSingleLetters", "showShortcutsWithSingleLetters"},
+             {"showTranscript", "enableTranscript"}},
+            captions);
 
     result["cursor"] = std::move(cursor);
     result["audio"] = std::move(audio);

@@ -126,6 +126,7 @@ TEST(LegacyConfig, EmptyConfigurationReadsAsTheConversionsOwnDefaults) {
                   "overlayZoomedCameraScale":0.7}},"device":{"enableMockup":false,"frameKey":null},
                   "output":{"aspectRatio":"auto"},"styles":{"background":{},"cameraBorderRadiusRatio01":0.25,
                   "screenInset":{},"shadow":{}}})")));
+    EXPECT_EQ(LegacyFormat::configFromLegacy(JSONTree(5)), LegacyFormat::configFromLegacy(JSONTree::object()));
     // And decodes over the built-in defaults.
     const ProjectConfig config = readLegacy(JSONTree::object());
     EXPECT_FALSE(config.device.enableMockup);
@@ -133,12 +134,7 @@ TEST(LegacyConfig, EmptyConfigurationReadsAsTheConversionsOwnDefaults) {
 }
 
 TEST(LegacyConfig, ScaledAndParsedValuesFollowTheirRules) {
-    struct Case {
-        const char* legacy;
-        const char* ownPath;  // section.key, or "-" when the value is dropped
-        const char* section;
-        const char* key;
-    };
+    // The member at section.key of the read object, or "-" when the value was dropped.
     auto readMember = [](const char* legacy, const char* section, const char* key) -> std::string {
         const JSONTree own = LegacyFormat::configFromLegacy(json(legacy));
         const JSONTree* node = own.find(section);
@@ -188,7 +184,6 @@ TEST(LegacyConfig, ScaledAndParsedValuesFollowTheirRules) {
     for (const auto& row : rows) {
         EXPECT_EQ(readMember(row.legacy, row.section, row.key), row.expected) << row.legacy;
     }
-    (void)sizeof(Case);
 }
 
 TEST(LegacyConfig, SpringsGainTheirMissingMembers) {
