@@ -86,26 +86,33 @@ double TimelineMap::sourceTimeAtOutput(double outputMs) const {
     return slice.sourceStartMs + std::min(offset, lengthOf(slice)) / divisorOf(slice);
 }
 
-std::optional<double> TimelineMap::outputTimeAtSource(double sourceMs) const {
+std::optional<std::size_t> TimelineMap::sliceIndexAtSource(double sourceMs) const {
     const auto holds = [sourceMs](const Slice& slice) {
         return slice.sourceStartMs <= sourceMs && sourceMs <= slice.sourceEndMs;
     };
-    std::size_t index = slices_.size();
     if (sourceStretchesAscend_) {
         // Stretches in play order and apart: the first one that ends at or after the time is the only candidate.
         const auto candidate = std::lower_bound(slices_.begin(), slices_.end(), sourceMs,
                                                 [](const Slice& slice, double time) { return slice.sourceEndMs < time; });
         if (candidate != slices_.end() && holds(*candidate)) {
-            index = static_cast<std::size_t>(candidate - slices_.begin());
+            return static_cast<std::size_t>(candidate - slices_.begin());
         }
-    } else {
-        index = static_cast<std::size_t>(std::find_if(slices_.begin(), slices_.end(), holds) - slices_.begin());
-    }
-    if (index == slices_.size()) {
         return std::nullopt;
     }
-    const Slice& slice = slices_[index];
-    return outputStarts_[index] + (sourceMs - slice.sourceStartMs) * slice.timeScale;
+    const auto found = std::find_if(slices_.begin(), slices_.end(), holds);
+    if (found == slices_.end()) {
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(found - slices_.begin());
+}
+
+std::optional<double> TimelineMap::outputTimeAtSource(double sourceMs) const {
+    const auto index = sliceIndexAtSource(sourceMs);
+    if (!index) {
+        return std::nullopt;
+    }
+    const Slice& slice = slices_[*index];
+    return outputStarts_[*index] + (sourceMs - slice.sourceStartMs) * slice.timeScale;
 }
 
 std::vector<ClosedRange> TimelineMap::sourceRangesOfOutput(ClosedRange output) const {

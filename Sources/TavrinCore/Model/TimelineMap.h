@@ -33,6 +33,8 @@ public:
     // The output time at which the first slice, in play order, that holds the source time (ends included)
     // plays it; none when no slice plays it.
     std::optional<double> outputTimeAtSource(double sourceMs) const;
+    // That slice's index.
+    std::optional<std::size_t> sliceIndexAtSource(double sourceMs) const;
     // The last slice whose output start is not after the time, else the first; none only for an empty map.
     std::optional<std::size_t> sliceIndexAtOutput(double outputMs) const;
     const Slice* sliceAtOutput(double outputMs) const;
