@@ -80,24 +80,15 @@ std::optional<ZoomEditing::Edit> ZoomEditing::add(const std::vector<ZoomRange>& 
         }
         return edit;
     }
-    double limit = durationMs;
-    for (const ZoomRange& zoom : TrackRanges::sorted(zooms)) {
-        if (zoom.sourceStartMs >= atSourceMs) {
-            limit = zoom.sourceStartMs;
-            break;
-        }
-    }
-    double end = std::min(atSourceMs + initDurationMs, limit);
-    if (spans != nullptr) {
-        end = std::min(end, spans->spanContaining(atSourceMs).upperBound);
-    }
-    if (end - atSourceMs < minDurationMs) {
+    // Nothing holds the time, so the room is the free range from it.
+    const auto room = freeRangeStartingAt(atSourceMs, initDurationMs, zooms, durationMs, spans);
+    if (!room) {
         return std::nullopt;
     }
     ZoomRange zoom = zoomTemplate;
     zoom.id = ShortID::make();
-    zoom.sourceStartMs = atSourceMs;
-    zoom.sourceEndMs = end;
+    zoom.sourceStartMs = room->lowerBound;
+    zoom.sourceEndMs = room->upperBound;
     zoom.isDisabled = false;
     return appendSorted(zooms, std::move(zoom));
 }
