@@ -8,9 +8,9 @@ class QSocketNotifier;
 
 namespace tavrin {
 
-// Runs the last of a burst of scheduled actions once `delay` has passed without a newer one. Lives on the main
-// thread, where its actions run. The wait is measured on the boot-time clock, which keeps counting while the
-// computer sleeps.
+// Runs the last of a burst of scheduled actions once `delay` has passed without a newer one. Made and used on the
+// main thread of a running Qt application, where its actions run. The wait is measured on the boot-time clock,
+// which keeps counting while the computer sleeps.
 class Debouncer {
 public:
     using Action = std::function<void()>;

@@ -43,6 +43,32 @@ std::optional<ClosedRange> freeRangeStartingAt(double startMs, double lengthMs, 
 std::optional<ClosedRange> freeRangeAt(double timeMs, double lengthMs, const std::vector<ZoomRange>& zooms,
                                        double durationMs, const SourceSpans* spans);
 
+// The track rules of TrackRanges::zooms.
+inline std::optional<ClosedRange> insertableRange(ClosedRange wanted, std::optional<ClosedRange> anchor,
+                                                  const std::vector<ZoomRange>& zooms, const TimelineMap& map,
+                                                  double durationMs, const SourceSpans* spans) {
+    return TrackRanges::zooms.insertableRange(wanted, anchor, zooms, map, durationMs, spans);
+}
+inline std::optional<TrackRanges::Limits> limits(std::string_view id, const std::vector<ZoomRange>& zooms,
+                                                 const TimelineMap& map, double durationMs, const SourceSpans* spans) {
+    return TrackRanges::zooms.limits(id, zooms, map, durationMs, spans);
+}
+inline TrackRanges::ResizableEdges canResize(std::string_view id, const std::vector<ZoomRange>& zooms,
+                                             const TimelineMap& map, double durationMs, const SourceSpans* spans) {
+    return TrackRanges::zooms.canResize(id, zooms, map, durationMs, spans);
+}
+inline std::optional<ClosedRange> changedRange(ClosedRange proposed, std::string_view id,
+                                               const std::vector<ZoomRange>& zooms, const TimelineMap& map,
+                                               double durationMs, const SourceSpans* spans) {
+    return TrackRanges::zooms.changedRange(proposed, id, zooms, map, durationMs, spans);
+}
+inline ClosedRange moved(ClosedRange range, double byPlaybackMs, const TimelineMap& map) {
+    return TrackRanges::moved(range, byPlaybackMs, map);
+}
+inline ClosedRange resized(ClosedRange range, bool start, double byPlaybackMs, const TimelineMap& map) {
+    return TrackRanges::resized(range, start, byPlaybackMs, map);
+}
+
 bool canSplit(const ZoomRange& zoom, double atSourceMs);
 // The zoom ends at the time; a copy with a new id starts there. The list comes back sorted by start.
 std::optional<Edit> split(const std::vector<ZoomRange>& zooms, std::string_view id, double atSourceMs);
