@@ -141,14 +141,17 @@ std::vector<Glyph> glyphs() {
 
     auto plus = [](double arm, double thickness) {
         return [arm, thickness](const Style& s) {
-            const double a = 16 - arm;
-            const double b = 16 + arm;
+            const double a0 = 16 - arm;
+            const double a1 = 16 + arm;
             const double t0 = 16 - thickness / 2;
             const double t1 = 16 + thickness / 2;
-            return path(QStringLiteral("M%1 %3 L%1 %2 L%3 %2 L%3 %1 L%4 %1 L%4 %2 L%5 %2 L%5 %3 L%4 %3 L%4 %5 L%3 %5 "
-                                       "L%3 %3 Z")
-                            .arg(number(t0), number(a), number(a), number(t1), number(b)),
-                        s, 1.2);
+            const double points[][2] = {{t0, a0}, {t1, a0}, {t1, t0}, {a1, t0}, {a1, t1}, {t1, t1},
+                                        {t1, a1}, {t0, a1}, {t0, t1}, {a0, t1}, {a0, t0}, {t0, t0}};
+            QString data;
+            for (const auto& point : points) {
+                data += (data.isEmpty() ? "M" : " L") + number(point[0]) + " " + number(point[1]);
+            }
+            return path(data + " Z", s, 1.2);
         };
     };
     add("cross", 16, 16, plus(11, 2));
