@@ -1,0 +1,45 @@
+#include "TavrinCore/Media/BrandFont.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QGuiApplication>
+
+#include <algorithm>
+#include <system_error>
+
+#include "TavrinCore/Media/BundledResources.h"
+
+namespace tavrin::BrandFont {
+
+bool registerFonts(const std::filesystem::path& folder) {
+    bool found = false;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        std::string extension = it->path().extension().string();
+        std::transform(extension.begin(), extension.end(), extension.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
+        if (extension != ".ttf" && extension != ".otf") {
+            continue;
+        }
+        found = true;
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
+            continue;
+        }
+        const int id = QFontDatabase::addApplicationFont(QString::fromStdString(it->path().string()));
+        const auto families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
+        if (!families.isEmpty()) {
+            QFont::insertSubstitution(QString::fromStdString(it->path().stem().string()), families.front());
+        }
+    }
+    return found;
+}
+
+std::optional<std::string> display() {
+    static const bool registered = [] {
+        const auto folder = BundledResources::directory("Fonts");
+        return folder && registerFonts(*folder);
+    }();
+    return registered ? std::optional<std::string>("SpaceGrotesk-Bold") : std::nullopt;
+}
+
+}  // namespace tavrin::BrandFont
