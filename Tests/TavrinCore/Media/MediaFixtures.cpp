@@ -13,6 +13,9 @@
 #include <memory>
 #include <stdexcept>
 
+// The HEVC encoder that writes HEIF fixtures keeps a few buffers until the process ends.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libx265.so\n"; }
+
 namespace tavrin::testing {
 
 namespace {
