@@ -9,6 +9,7 @@
 
 #include "TavrinCore/Media/BundledResources.h"
 #include "TavrinCore/Media/FileBytes.h"
+#include "TavrinCore/Media/FolderListing.h"
 #include "TavrinCore/Media/ImageSource.h"
 #include "TavrinCore/Media/PreparedWallpaper.h"
 
@@ -19,15 +20,6 @@ namespace {
 namespace fs = std::filesystem;
 
 bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
-
-std::vector<std::string> entryNames(const fs::path& folder) {
-    std::vector<std::string> names;
-    std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        names.push_back(it->path().filename().string());
-    }
-    return names;
-}
 
 std::optional<QImage> decode(const std::string& bytes) {
     const auto source = ImageSource::fromData(bytes);
@@ -84,7 +76,7 @@ std::vector<std::string> AssetLibrary::bundledWallpaperNames() const {
     }
     auto orderOf = [](const fs::path& folder) { return FileBytes::read(folder / "order.txt").value_or(""); };
     std::vector<std::string> groups;
-    for (auto& name : entryNames(*wallpapersFolder_)) {
+    for (auto& name : FolderListing::names(*wallpapersFolder_)) {
         std::error_code error;
         if (name.front() != '.' && fs::is_directory(*wallpapersFolder_ / name, error)) {
             groups.push_back(std::move(name));
@@ -94,7 +86,7 @@ std::vector<std::string> AssetLibrary::bundledWallpaperNames() const {
     for (const auto& group : ordered(std::move(groups), orderOf(*wallpapersFolder_))) {
         const auto folder = *wallpapersFolder_ / group;
         std::vector<std::string> pictures;
-        for (auto& name : entryNames(folder)) {
+        for (auto& name : FolderListing::names(folder)) {
             if (MacWallpapers::isPicture(name)) {
                 pictures.push_back(std::move(name));
             }

@@ -8,14 +8,15 @@
 #include <system_error>
 
 #include "TavrinCore/Media/BundledResources.h"
+#include "TavrinCore/Media/FolderListing.h"
 
 namespace tavrin::BrandFont {
 
 bool registerFonts(const std::filesystem::path& folder) {
     bool found = false;
-    std::error_code error;
-    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        std::string extension = it->path().extension().string();
+    for (const auto& name : FolderListing::names(folder)) {
+        const std::filesystem::path file = folder / name;
+        std::string extension = file.extension().string();
         std::transform(extension.begin(), extension.end(), extension.begin(),
                        [](unsigned char c) { return std::tolower(c); });
         if (extension != ".ttf" && extension != ".otf") {
@@ -25,10 +26,10 @@ bool registerFonts(const std::filesystem::path& folder) {
         if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
             continue;
         }
-        const int id = QFontDatabase::addApplicationFont(QString::fromStdString(it->path().string()));
+        const int id = QFontDatabase::addApplicationFont(QString::fromStdString(file.string()));
         const auto families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
         if (!families.isEmpty()) {
-            QFont::insertSubstitution(QString::fromStdString(it->path().stem().string()), families.front());
+            QFont::insertSubstitution(QString::fromStdString(file.stem().string()), families.front());
         }
     }
     return found;

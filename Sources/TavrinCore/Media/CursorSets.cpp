@@ -15,6 +15,7 @@
 #include "TavrinCore/Media/BundledResources.h"
 #include "TavrinCore/Media/DropShadow.h"
 #include "TavrinCore/Media/FileBytes.h"
+#include "TavrinCore/Media/FolderListing.h"
 #include "TavrinCore/Media/ImageSource.h"
 #include "TavrinCore/Media/SVGImage.h"
 
@@ -23,15 +24,6 @@ namespace tavrin {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<std::string> entryNames(const fs::path& folder) {
-    std::vector<std::string> names;
-    std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        names.push_back(it->path().filename().string());
-    }
-    return names;
-}
 
 std::vector<std::string_view> cut(std::string_view text, std::string_view separator) {
     std::vector<std::string_view> pieces;
@@ -143,7 +135,7 @@ std::optional<CursorSets::FileName> CursorSets::parseFileName(std::string_view n
 
 std::map<std::string, std::vector<CursorSets::Variant>> CursorSets::parse(const fs::path& folder) {
     std::map<std::string, std::vector<std::pair<long long, Variant>>> numbered;
-    for (const auto& name : entryNames(folder)) {
+    for (const auto& name : FolderListing::names(folder)) {
         if (const auto parsed = parseFileName(name)) {
             numbered[parsed->type].emplace_back(parsed->number, Variant{parsed->id, folder / name, parsed->hotspot01});
         }
@@ -165,7 +157,7 @@ std::vector<CursorSets::CursorSet> CursorSets::sets() {
     }
     std::map<std::string, std::map<std::string, std::vector<Variant>>> found;
     if (directory_) {
-        for (const auto& name : entryNames(*directory_)) {
+        for (const auto& name : FolderListing::names(*directory_)) {
             if (name.front() == '.') {
                 continue;
             }

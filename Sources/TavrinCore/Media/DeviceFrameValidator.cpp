@@ -11,6 +11,7 @@
 
 #include "TavrinCore/Media/DeviceFrames.h"
 #include "TavrinCore/Media/FileBytes.h"
+#include "TavrinCore/Media/FolderListing.h"
 
 namespace tavrin::DeviceFrameValidator {
 
@@ -141,9 +142,7 @@ std::vector<Issue> validate(std::string_view png, const std::string& file, const
 std::vector<Issue> validate(const fs::path& directory) {
     std::vector<Issue> issues;
     std::set<std::string> stems;
-    std::error_code listError;
-    for (fs::directory_iterator it(directory, listError), end; !listError && it != end; it.increment(listError)) {
-        const auto name = it->path().filename().string();
+    for (const auto& name : FolderListing::names(directory)) {
         if (name.size() >= 4 && name.ends_with(".png")) {
             stems.insert(name.substr(0, name.size() - 4));
         }

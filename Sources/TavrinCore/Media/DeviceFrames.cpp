@@ -8,6 +8,7 @@
 
 #include "TavrinCore/Media/BundledResources.h"
 #include "TavrinCore/Media/FileBytes.h"
+#include "TavrinCore/Media/FolderListing.h"
 #include "TavrinCore/Media/ImageSource.h"
 #include "TavrinCore/Media/UserFolders.h"
 #include "TavrinCore/Model/JSONCoding.h"
@@ -24,9 +25,7 @@ std::vector<std::string> pictureKeys(const std::optional<fs::path>& folder) {
     if (!folder) {
         return keys;
     }
-    std::error_code error;
-    for (fs::directory_iterator it(*folder, error), end; !error && it != end; it.increment(error)) {
-        const auto name = it->path().filename().string();
+    for (const auto& name : FolderListing::names(*folder)) {
         if (name.size() > 4 && name.ends_with(".png")) {
             keys.push_back(name.substr(0, name.size() - 4));
         }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "TavrinCore/Platform/AtomicFile.h"
+#include "TavrinCore/Media/FolderListing.h"
 #include "TavrinCore/Media/ImageSource.h"
 #include "TavrinCore/Media/MacWallpaperFrames.h"
 #include "TavrinCore/Media/MacWallpapers.h"
@@ -382,12 +383,7 @@ std::filesystem::path download(const MacWallpaperCatalogEntry& entry, const std:
     unpacked = destination / ("." + newName());
     unzip(archivePath, *unpacked);
 
-    std::vector<std::string> names;
-    std::error_code error;
-    for (const auto& item : std::filesystem::directory_iterator(*unpacked / "AssetData", error)) {
-        names.push_back(item.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
+    const auto names = FolderListing::sortedNames(*unpacked / "AssetData");
     const auto picture = std::find_if(names.begin(), names.end(),
                                       [](const std::string& name) { return MacWallpapers::isPicture(name); });
     if (picture == names.end()) {
@@ -409,7 +405,8 @@ std::filesystem::path download(const MacWallpaperCatalogEntry& entry, const std:
     }
     auto saved = target;
     saved += std::filesystem::path(*picture).extension();
-    std::filesystem::remove(saved, error);
+    std::error_code ignored;
+    std::filesystem::remove(saved, ignored);
     std::filesystem::rename(pictureFile, saved);
     return saved;
 }

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "TavrinCore/Media/FileBytes.h"
+#include "TavrinCore/Media/FolderListing.h"
 #include "TavrinCore/Media/ImageSource.h"
 #include "TavrinCore/Media/UserFolders.h"
 #include "TavrinCore/Model/JSONCoding.h"
@@ -23,16 +24,6 @@ namespace fs = std::filesystem;
 std::string lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
     return text;
-}
-
-std::vector<std::string> sortedNames(const fs::path& folder) {
-    std::vector<std::string> names;
-    std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        names.push_back(it->path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 bool isFolder(const fs::path& path) {
@@ -70,7 +61,7 @@ std::optional<fs::path> thumbnailBeside(const fs::path& folder, const std::strin
 std::optional<fs::path> largestImage(const fs::path& folder) {
     std::optional<fs::path> best;
     long long bestArea = -1;
-    for (const auto& name : sortedNames(folder)) {
+    for (const auto& name : FolderListing::sortedNames(folder)) {
         if (!MacWallpapers::isPicture(name) || !isFile(folder / name)) {
             continue;
         }
@@ -96,7 +87,7 @@ struct Properties {
 Properties readProperties(const std::vector<fs::path>& folders) {
     Properties properties;
     for (const auto& folder : folders) {
-        for (const auto& name : sortedNames(folder)) {
+        for (const auto& name : FolderListing::sortedNames(folder)) {
             if (lower(fs::path(name).extension().string()) != ".xml") {
                 continue;
             }
@@ -156,7 +147,7 @@ private:
     }
 
     void visit(const fs::path& folder, const std::string& relative, int depth) {
-        for (const auto& name : sortedNames(folder)) {
+        for (const auto& name : FolderListing::sortedNames(folder)) {
             if (name.front() == '.') {
                 continue;
             }
@@ -164,7 +155,7 @@ private:
             const std::string path = relative.empty() ? name : relative + "/" + name;
             if (isFolder(full)) {
                 if (name == MacWallpapers::solidColorsFolder) {
-                    for (const auto& colour : sortedNames(full)) {
+                    for (const auto& colour : FolderListing::sortedNames(full)) {
                         if (MacWallpapers::isPicture(colour) && isFile(full / colour)) {
                             pictures_.push_back({nameOf(path + "/" + colour), MacWallpaper::Kind::solidColor,
                                                  full / colour, full / colour, std::nullopt, false, std::nullopt});
@@ -225,7 +216,7 @@ private:
     void addDownloads() {
         std::map<std::string, fs::path> downloaded;
         if (config_.downloadsDirectory) {
-            for (const auto& name : sortedNames(*config_.downloadsDirectory)) {
+            for (const auto& name : FolderListing::sortedNames(*config_.downloadsDirectory)) {
                 const auto file = *config_.downloadsDirectory / name;
                 if (name.front() != '.' && name.find('#') == std::string::npos && MacWallpapers::isPicture(name) &&
                     isFile(file)) {
