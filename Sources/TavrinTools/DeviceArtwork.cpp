@@ -74,7 +74,9 @@ DeviceDrawing laptop(const DeviceDesign& design, const DeviceColour& colour) {
     const int chin = px(w * 0.03);
     const int lidW = w + 2 * side;
     const int lidH = h + top + chin;
-    const int baseW = px(lidW * 1.14);
+    // The deck is only a little wider than the lid: the body scan insets the picture equally on all sides by
+    // the widest margin it meets beside the lid.
+    const int baseW = px(lidW * 1.04);
     const int baseH = px(lidW * 0.032);
     const int width = baseW + 2 * kMargin;
     DeviceDrawing drawing{transparentCanvas(width, lidH + baseH + 2 * kMargin), {}};

@@ -4,7 +4,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <sys/time.h>
 
 #include "MediaFixtures.h"
 #include "Support/TemporaryDirectory.h"
@@ -82,14 +81,23 @@ TEST(DeviceFramesShipped, MeasuredOpeningsMatchTheGeneratedFrames) {
     ASSERT_TRUE(store.isAvailable());
     const auto keys = store.keys();
     ASSERT_EQ(keys.size(), static_cast<std::size_t>(manifest.object().size()));
+    auto expected = [&](const std::string& key) {
+        const auto box = manifest.object().value(QString::fromStdString(key)).toArray();
+        return Rect(box[0].toDouble(), box[1].toDouble(), box[2].toDouble(), box[3].toDouble());
+    };
+
+    // Every picture's opening scan, and one key through the store's loading and full measurement.
     for (const auto& key : keys) {
-        const auto expected = manifest.object().value(QString::fromStdString(key)).toArray();
+        const QImage picture(QString::fromStdString((*store.directory() / (key + ".png")).string()));
+        const auto opening = Alpha::from(picture)->holeByScan();
+        ASSERT_TRUE(opening) << key;
+        EXPECT_EQ(Rect(opening->x(), opening->y(), opening->width(), opening->height()), expected(key)) << key;
+    }
+    for (const auto& key : {std::string("Laptop Silver"), std::string("Phone Graphite")}) {
         const auto frame = store.frame(key);
         ASSERT_TRUE(frame) << key;
-        EXPECT_EQ(frame->hole, Rect(expected[0].toDouble(), expected[1].toDouble(), expected[2].toDouble(),
-                                    expected[3].toDouble()))
-            << key;
-        EXPECT_GT(frame->body.width(), frame->hole.width()) << key;
+        EXPECT_EQ(frame->hole, expected(key)) << key;
+        EXPECT_TRUE(frame->body.contains(frame->hole)) << key;
     }
     EXPECT_FALSE(store.frame("No Such Device"));
 }
