@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include "TavrinCore/Privacy/SensitiveText.h"
+
+namespace tavrin {
+namespace {
+
+constexpr std::size_t megabyte = 1 << 20;
+
+std::string repeated(std::string_view piece, std::size_t size) {
+    std::string text;
+    text.reserve(size + piece.size());
+    while (text.size() < size) {
+        text += piece;
+    }
+    return text;
+}
+
+std::vector<TextLine> oneLine(std::string text) { return {{std::move(text), Rect(0, 0, 1000, 20), std::nullopt}}; }
+
+bool isUTF8(const std::string& text) {
+    const icu::UnicodeString decoded =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    std::string again;
+    decoded.toUTF8String(again);
+    return again == text && decoded.indexOf(static_cast<char16_t>(0xFFFD)) < 0;
+}
+
+TEST(HostileInput, ExponentialBacktrackingStopsAtTheTimeLimit) {
+    const icu::RegexPattern* pattern = SensitiveText::regex("(a+)+$", false);
+    ASSERT_NE(pattern, nullptr);
+    // Without a limit this takes about 2^40 steps.
+    std::string bait(40, 'a');
+    bait += '!';
+    const IndexedText text(bait);
+    EXPECT_TRUE(TextMatching::ranges(pattern, text).empty());
+}
+
+TEST(HostileInput, AMegabyteLineGivesItsFindsAndNoHang) {
+    // Eight stretches of 128 KiB, each built to make one detector slow.
+    const std::string_view baits[] = {
+        "a_b-",                         // name segments that never reach a label and an operator
+        "x_password ",                  // labels without an operator
+        "Zx9/",                         // one long token of low entropy, digits among extension marks
+        "4",                            // one long number
+        "555-2671 ",                    // phone numbers without end
+        "abandon ",                     // list words without end
+        "-----BEGIN PRIVATE KEY-----",  // key markers
+        "e\u0301",                      // accents for the phrase search
+    };
+    std::string text = "jane@example.com ";
+    for (const std::string_view bait : baits) {
+        text += repeated(bait, megabyte / 8);
+        text += ' ';
+    }
+    text += "end@example.org";
+    const auto finds = SensitiveText::find(oneLine(text), {"falcon", "e"});
+    std::vector<std::string> emails;
+    for (const TextFind& find : finds) {
+        if (find.kind == SensitiveKind::email) {
+            emails.push_back(find.text);
+        }
+    }
+    EXPECT_EQ(emails, (std::vector<std::string>{"jane@example.com", "end@example.org"}));
+    EXPECT_EQ(finds.front().text, "jane@example.com");
+}
+
+TEST(HostileInput, ALineFullOfFindsKeepsEveryOne) {
+    const std::string text = repeated("a@b.io ", megabyte);
+    const std::vector<TextLine> lines = {{text, Rect(0, 0, 10.0 * static_cast<double>(text.size()), 20), std::nullopt}};
+    EXPECT_EQ(SensitiveText::find(lines, {}).size(), text.size() / 7);
+}
+
+TEST(HostileInput, BytesThatAreNotUTF8ReadAsReplacementCharacters) {
+    const std::string text = "\xff\xfe jane@example.com \xc0\xaf \xed\xa0\x80 4111 1111 1111 1111 \xc3";
+    const auto finds = SensitiveText::find(oneLine(text), {});
+    ASSERT_EQ(finds.size(), 2u);
+    EXPECT_EQ(finds[0].text, "jane@example.com");
+    EXPECT_EQ(finds[1].text, "4111 1111 1111 1111");
+    // Each bad byte is one character of the 1000-pixel line.
+    const int characters = IndexedText(text).count();
+    EXPECT_DOUBLE_EQ(finds[0].box.x(), 3 * 1000.0 / characters);
+    for (const TextFind& find : finds) {
+        EXPECT_TRUE(isUTF8(find.text));
+    }
+    EXPECT_TRUE(SensitiveText::find(oneLine("\x80\x80\x80"), {}).empty());
+}
+
+}  // namespace
+}  // namespace tavrin
