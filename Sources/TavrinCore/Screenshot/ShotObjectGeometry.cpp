@@ -1,0 +1,339 @@
+// The editing geometry of ShotObject: outlines, bounds, handles, handle drags and hit testing.
+#include <cmath>
+
+#include <QFontMetricsF>
+#include <QPolygonF>
+
+#include "TavrinCore/Screenshot/ArrowGeometry.h"
+#include "TavrinCore/Screenshot/CounterGeometry.h"
+#include "TavrinCore/Screenshot/HandDrawnLine.h"
+#include "TavrinCore/Screenshot/HighlighterGeometry.h"
+#include "TavrinCore/Screenshot/ShapeGeometry.h"
+#include "TavrinCore/Screenshot/ShotObject.h"
+#include "TavrinCore/Screenshot/ShotQtGeometry.h"
+#include "TavrinCore/Screenshot/SnapRules.h"
+#include "TavrinCore/Screenshot/TextLayout.h"
+#include "TavrinCore/Screenshot/TextMeasure.h"
+
+namespace tavrin {
+
+namespace {
+
+constexpr double defaultThickness = 7;
+constexpr double defaultFontSize = 30;
+constexpr double defaultWidth = 300;
+
+Point midpoint(Point a, Point b) { return {(a.x + b.x) / 2, (a.y + b.y) / 2}; }
+
+bool isStroked(ShotObjectKind kind) {
+    switch (kind) {
+    case ShotObjectKind::rectangle:
+    case ShotObjectKind::ellipse:
+    case ShotObjectKind::line:
+    case ShotObjectKind::arrow:
+    case ShotObjectKind::draw:
+    case ShotObjectKind::drawHighlight: return true;
+    default: return false;
+    }
+}
+
+std::int64_t cornerIndex(std::int64_t index) { return ((index % 8) + 8) % 8; }
+
+Point cornerPoint(const Rect& r, std::int64_t index) {
+    switch (cornerIndex(index)) {
+    case 0: return {r.minX(), r.maxY()};
+    case 1: return {r.midX(), r.maxY()};
+    case 2: return {r.maxX(), r.maxY()};
+    case 3: return {r.maxX(), r.midY()};
+    case 4: return {r.maxX(), r.minY()};
+    case 5: return {r.midX(), r.minY()};
+    case 6: return {r.minX(), r.minY()};
+    default: return {r.minX(), r.midY()};
+    }
+}
+
+}  // namespace
+
+std::optional<QPainterPath> ShotObject::outline() const {
+    const double t = thickness.value_or(defaultThickness);
+    switch (kind) {
+    case ShotObjectKind::rectangle:
+        return startPoint && endPoint ? std::optional(ShapeGeometry::rectangle(rect(), t)) : std::nullopt;
+    case ShotObjectKind::ellipse:
+        return startPoint && endPoint ? std::optional(ShapeGeometry::ellipse(rect(), t)) : std::nullopt;
+    case ShotObjectKind::line: {
+        if (!startPoint || !endPoint) {
+            return std::nullopt;
+        }
+        const double length = std::hypot(endPoint->x - startPoint->x, endPoint->y - startPoint->y);
+        if (lineStyle.value_or(LineStyle::standard) == LineStyle::handDrawn && length > 0.5) {
+            return HandDrawnLine::path(*startPoint, *endPoint, t, seed());
+        }
+        return ShapeGeometry::line(*startPoint, *endPoint, t);
+    }
+    case ShotObjectKind::arrow:
+        if (!startPoint || !endPoint) {
+            return std::nullopt;
+        }
+        return ArrowGeometry::path(*startPoint, *endPoint, controlPoint, t, arrowStyle.value_or(ArrowStyle::standard),
+                                   inverseDirection.value_or(false), seed());
+    case ShotObjectKind::draw: {
+        if (!bezierPath) {
+            return std::nullopt;
+        }
+        const Point offset = position.value_or(Point{0, 0});
+        return ShapeGeometry::stroked(bezierPath->painterPath().translated(offset.x, offset.y), t);
+    }
+    case ShotObjectKind::drawHighlight:
+        if (!bezierPath) {
+            return std::nullopt;
+        }
+        return HighlighterGeometry::outline(*bezierPath, position.value_or(Point{0, 0}), t);
+    default: return std::nullopt;
+    }
+}
+
+Rect ShotObject::bounds() const {
+    switch (kind) {
+    case ShotObjectKind::text: {
+        const Point at = position.value_or(Point{0, 0});
+        const TextFrame frame = TextLayout::layout(text.value_or(""), textStyle.value_or(TextStyle::standard),
+                                                   fontSize.value_or(defaultFontSize), width.value_or(defaultWidth));
+        return frame.bounds.offsetBy(at.x, at.y);
+    }
+    case ShotObjectKind::counter:
+        if (!position) {
+            return Rect::null();
+        }
+        return CounterGeometry::badgeRect(*position,
+                                          CounterGeometry::label(number.value_or(1), style.value_or(CounterStyle::decimal)),
+                                          thickness.value_or(defaultThickness));
+    default: break;
+    }
+    if (!isStroked(kind)) {
+        return rect();
+    }
+    const auto path = outline();
+    if (!path) {
+        return Rect::null();
+    }
+    const Rect box = ShotQtGeometry::bounds(*path);
+    if (box.isEmpty() && !rect().isNull()) {
+        return rect();
+    }
+    return box;
+}
+
+Rect ShotObject::textBox() const {
+    if (kind != ShotObjectKind::text || !position) {
+        return bounds();
+    }
+    const TextStyle look = textStyle.value_or(TextStyle::standard);
+    const double size = fontSize.value_or(defaultFontSize);
+    const QFontMetricsF metrics(TextLayout::font(look, size), TextMeasure::device());
+    const double h = metrics.ascent() + metrics.descent() + (isBox(look) ? size * 0.5 : 0);
+    const Rect box(position->x, position->y - h, std::max(1.0, width.value_or(defaultWidth)), h);
+    const Rect frame = bounds();
+    return frame.isNull() ? box : box.unionWith(frame);
+}
+
+std::vector<ShotHandle> ShotObject::handles() const {
+    switch (kind) {
+    case ShotObjectKind::line: return {ShotHandle::start(), ShotHandle::end()};
+    case ShotObjectKind::arrow:
+        if (bends(arrowStyle.value_or(ArrowStyle::standard))) {
+            return {ShotHandle::start(), ShotHandle::end(), ShotHandle::control()};
+        }
+        return {ShotHandle::start(), ShotHandle::end()};
+    case ShotObjectKind::text: return {ShotHandle::textLeft(), ShotHandle::textRight(), ShotHandle::textScale()};
+    case ShotObjectKind::loupe:
+        return {ShotHandle::corner(1), ShotHandle::corner(3), ShotHandle::corner(5), ShotHandle::corner(7)};
+    case ShotObjectKind::counter:
+    case ShotObjectKind::draw:
+    case ShotObjectKind::drawHighlight: return {};
+    default: {
+        std::vector<ShotHandle> corners;
+        for (int i = 0; i < 8; ++i) {
+            corners.push_back(ShotHandle::corner(i));
+        }
+        return corners;
+    }
+    }
+}
+
+std::optional<Point> ShotObject::pointOf(ShotHandle handle) const {
+    switch (handle.kind) {
+    case ShotHandle::Kind::start: return startPoint;
+    case ShotHandle::Kind::end: return endPoint;
+    case ShotHandle::Kind::control:
+        if (!startPoint || !endPoint) {
+            return std::nullopt;
+        }
+        return controlPoint.value_or(midpoint(*startPoint, *endPoint));
+    case ShotHandle::Kind::corner: {
+        const Rect r = rect();
+        return r.isNull() ? std::nullopt : std::optional(cornerPoint(r, handle.index));
+    }
+    case ShotHandle::Kind::textLeft:
+    case ShotHandle::Kind::textRight:
+    case ShotHandle::Kind::textScale: {
+        const Rect box = textBox();
+        if (box.isNull()) {
+            return std::nullopt;
+        }
+        if (handle.kind == ShotHandle::Kind::textLeft) {
+            return Point{box.minX(), box.midY()};
+        }
+        return handle.kind == ShotHandle::Kind::textRight ? Point{box.maxX(), box.midY()} : Point{box.maxX(), box.minY()};
+    }
+    }
+    return std::nullopt;
+}
+
+ShotObject ShotObject::moving(ShotHandle handle, Point to, bool shift) const {
+    ShotObject result = *this;
+    Point p = to;
+    switch (handle.kind) {
+    case ShotHandle::Kind::start:
+    case ShotHandle::Kind::end: {
+        const bool start = handle.kind == ShotHandle::Kind::start;
+        const std::optional<Point> opposite = start ? endPoint : startPoint;
+        const Point anchor = opposite.value_or(p);
+        if (shift && !(p == anchor)) {
+            p = SnapRules::snapAngle(anchor, p);
+        }
+        (start ? result.startPoint : result.endPoint) = p;
+        if (controlPoint && startPoint && endPoint && result.startPoint && result.endPoint) {
+            result.controlPoint = ArrowGeometry::carryControlPoint(*controlPoint, *startPoint, *endPoint,
+                                                                   *result.startPoint, *result.endPoint);
+        }
+        return result;
+    }
+    case ShotHandle::Kind::control:
+        if (!startPoint || !endPoint) {
+            return result;
+        }
+        if (shift || ArrowGeometry::distanceToSegment(p, *startPoint, *endPoint) <= ArrowGeometry::straightThreshold) {
+            result.controlPoint = midpoint(*startPoint, *endPoint);
+        } else {
+            result.controlPoint = p;
+        }
+        return result;
+    case ShotHandle::Kind::textLeft: {
+        if (!position) {
+            return result;
+        }
+        const double right = position->x + width.value_or(defaultWidth);
+        const double x = std::min(right - minTextWidth, p.x);
+        result.position = Point{x, position->y};
+        result.width = right - x;
+        return result;
+    }
+    case ShotHandle::Kind::textRight: {
+        const double wanted = position ? p.x - position->x : p.x;
+        result.width = std::isnan(wanted) ? minTextWidth : std::max(wanted, minTextWidth);
+        return result;
+    }
+    case ShotHandle::Kind::textScale: {
+        const Rect box = textBox();
+        if (!position || box.isNull()) {
+            return result;
+        }
+        const Point v{box.maxX() - position->x, box.minY() - position->y};
+        const double squared = v.x * v.x + v.y * v.y;
+        if (!(squared > 0)) {
+            return result;
+        }
+        const double k = ((p.x - position->x) * v.x + (p.y - position->y) * v.y) / squared;
+        const double oldSize = fontSize.value_or(defaultFontSize);
+        const double newSize = std::clamp(k * oldSize, minTextSize, maxTextSize);
+        result.fontSize = newSize;
+        result.width = std::max(minTextWidth, newSize * width.value_or(defaultWidth) / oldSize);
+        return result;
+    }
+    case ShotHandle::Kind::corner: break;
+    }
+
+    const Rect r = rect();
+    if (r.isNull()) {
+        return result;
+    }
+    if (kind == ShotObjectKind::loupe) {
+        const Point c = r.center();
+        const double radius = std::max(4.0, std::hypot(p.x - c.x, p.y - c.y));
+        result.startPoint = Point{c.x - radius, c.y - radius};
+        result.endPoint = Point{c.x + radius, c.y + radius};
+        return result;
+    }
+    const std::int64_t index = cornerIndex(handle.index);
+    if (index % 2 == 0) {
+        const Point anchor = cornerPoint(r, index + 4);
+        Point dragged = p;
+        if (shift) {
+            dragged = ratio ? SnapRules::keepRatio(anchor, p, *ratio) : SnapRules::squareCorner(anchor, p);
+        }
+        result.startPoint = anchor;
+        result.endPoint = dragged;
+        return result;
+    }
+    double minX = r.minX();
+    double maxX = r.maxX();
+    double minY = r.minY();
+    double maxY = r.maxY();
+    switch (index) {
+    case 1: maxY = p.y; break;
+    case 3: maxX = p.x; break;
+    case 5: minY = p.y; break;
+    default: minX = p.x; break;
+    }
+    result.startPoint = Point{std::min(minX, maxX), std::min(minY, maxY)};
+    result.endPoint = Point{std::max(minX, maxX), std::max(minY, maxY)};
+    return result;
+}
+
+ShotObject ShotObject::moved(Size delta) const {
+    ShotObject result = *this;
+    for (auto* point : {&result.startPoint, &result.endPoint, &result.controlPoint, &result.position}) {
+        if (*point) {
+            **point = Point{(*point)->x + delta.width, (*point)->y + delta.height};
+        }
+    }
+    return result;
+}
+
+bool ShotObject::hitTest(Point point, double tolerance) const {
+    if (isStroked(kind)) {
+        auto path = outline();
+        if (!path || path->isEmpty()) {
+            return false;
+        }
+        // The stroke of the tolerance reaches at most the tolerance beyond the outline's box.
+        const QRectF reach = path->boundingRect().adjusted(-tolerance, -tolerance, tolerance, tolerance);
+        const QPointF p(point.x, point.y);
+        if (!reach.contains(p)) {
+            return false;
+        }
+        // Every contour of the outline counts as filled, so a closed shape is hit anywhere inside its outer edge
+        // and an open one along its stroke.
+        for (const QPolygonF& contour : path->toSubpathPolygons()) {
+            if (contour.containsPoint(p, Qt::WindingFill)) {
+                return true;
+            }
+        }
+        return ShapeGeometry::stroked(*path, 2 * tolerance).contains(p);
+    }
+    if (kind == ShotObjectKind::loupe) {
+        const Rect r = rect();
+        if (r.isNull()) {
+            return false;
+        }
+        return std::hypot(point.x - r.midX(), point.y - r.midY()) <= tolerance + r.width() / 2;
+    }
+    const Rect box = bounds();
+    if (box.isNull()) {
+        return false;
+    }
+    return box.insetBy(-tolerance, -tolerance).contains(point);
+}
+
+}  // namespace tavrin
