@@ -4,7 +4,9 @@
 #include <QFontMetricsF>
 #include <QPolygonF>
 
+#include "TavrinCore/Screenshot/ArcGeometry.h"
 #include "TavrinCore/Screenshot/ArrowGeometry.h"
+#include "TavrinCore/Screenshot/HandDrawnArrow.h"
 #include "TavrinCore/Screenshot/CounterGeometry.h"
 #include "TavrinCore/Screenshot/HandDrawnLine.h"
 #include "TavrinCore/Screenshot/HighlighterGeometry.h"
@@ -49,6 +51,111 @@ Point cornerPoint(const Rect& r, std::int64_t index) {
     case 5: return {r.midX(), r.minY()};
     case 6: return {r.minX(), r.minY()};
     default: return {r.minX(), r.midY()};
+    }
+}
+
+Rect spanOf(Point a, Point b) { return Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(a.x - b.x), std::abs(a.y - b.y)); }
+
+Rect grown(const Rect& rect, double by) { return rect.insetBy(-by, -by); }
+
+// The box of every point a stored path names, control points included, moved by the offset.
+Rect controlBox(const ShotPath& path, Point offset) {
+    Rect box = Rect::null();
+    for (const auto& element : path.elements) {
+        for (std::size_t i = 0; i < element.pointCount(); ++i) {
+            const Point p{element.points[i].x + offset.x, element.points[i].y + offset.y};
+            box = box.unionWith(Rect(p.x, p.y, 0, 0));
+        }
+    }
+    return box;
+}
+
+// An arrow's straight span, or the whole circle of its bend when it follows an arc.
+Rect arrowSpan(Point a, Point b, const std::optional<Point>& control) {
+    Rect span = spanOf(a, b);
+    if (control && ArrowGeometry::distanceToSegment(*control, a, b) > ArrowGeometry::straightThreshold) {
+        if (const auto arc = ArcGeometry::through(a, *control, b)) {
+            span = span.unionWith(Rect(arc->center.x - arc->radius, arc->center.y - arc->radius, 2 * arc->radius,
+                                       2 * arc->radius));
+        }
+    }
+    return span;
+}
+
+// A box that surely holds the object's whole shape, found without building it, so that a hit test can turn
+// away distant points cheaply. Absent when no such box is cheap to find.
+std::optional<Rect> reachOf(const ShotObject& o) {
+    const double t = o.thickness.value_or(defaultThickness);
+    constexpr double slack = 1;
+    switch (o.kind) {
+    case ShotObjectKind::rectangle:
+    case ShotObjectKind::ellipse:
+        if (!o.startPoint || !o.endPoint) {
+            return std::nullopt;
+        }
+        return grown(o.rect(), std::max(0.01, t) / 2 + slack);
+    case ShotObjectKind::line: {
+        if (!o.startPoint || !o.endPoint) {
+            return std::nullopt;
+        }
+        const double length = std::hypot(o.endPoint->x - o.startPoint->x, o.endPoint->y - o.startPoint->y);
+        // A hand-drawn line bows by at most a few hundredths of its length and tapers to 1.2 times its width.
+        const double reach = o.lineStyle == LineStyle::handDrawn ? 0.6 * std::max(0.5, t) + 0.06 * length
+                                                                : std::max(0.01, t) / 2;
+        return grown(spanOf(*o.startPoint, *o.endPoint), reach + slack);
+    }
+    case ShotObjectKind::arrow: {
+        if (!o.startPoint || !o.endPoint) {
+            return std::nullopt;
+        }
+        const Point a = *o.startPoint;
+        const Point b = *o.endPoint;
+        const double length = std::hypot(b.x - a.x, b.y - a.y);
+        switch (o.arrowStyle.value_or(ArrowStyle::standard)) {
+        case ArrowStyle::standard:
+        case ArrowStyle::fancy: {
+            const ArrowStyle style = o.arrowStyle.value_or(ArrowStyle::standard);
+            const double f = 0.9 * ArrowGeometry::scale(style, length, t);
+            const double head = (style == ArrowStyle::fancy ? 22 : 15.5) * f;
+            return grown(spanOf(a, b), std::max(6.5 * f / 1.5, head / 2) + f + slack);
+        }
+        case ArrowStyle::curved:
+        case ArrowStyle::double_:
+            return grown(arrowSpan(a, b, o.controlPoint), 1.4 * t + 5 + 0.35 * t + 0.5 + slack);
+        case ArrowStyle::handDrawn: {
+            const double w = HandDrawnArrow::width(t, length);
+            const double head = HandDrawnArrow::headLength(w, length);
+            return grown(arrowSpan(a, b, o.controlPoint), std::max(1.2 * head, 0.06 * length) + 0.6 * w + slack);
+        }
+        }
+        return std::nullopt;
+    }
+    case ShotObjectKind::draw:
+        if (!o.bezierPath) {
+            return std::nullopt;
+        }
+        return grown(controlBox(*o.bezierPath, o.position.value_or(Point{0, 0})), t / 2 + slack);
+    case ShotObjectKind::drawHighlight:
+        if (!o.bezierPath) {
+            return std::nullopt;
+        }
+        return grown(controlBox(*o.bezierPath, o.position.value_or(Point{0, 0})), t + slack);
+    case ShotObjectKind::text: {
+        // The frame spans the box's width and hangs below its position by an unknown number of lines.
+        const Point at = o.position.value_or(Point{0, 0});
+        constexpr double depth = 1e12;
+        return Rect(at.x, at.y - depth, std::max(1.0, o.width.value_or(defaultWidth)), depth);
+    }
+    case ShotObjectKind::counter: {
+        if (!o.position) {
+            return std::nullopt;
+        }
+        const double d = CounterGeometry::diameter(t);
+        const auto label = CounterGeometry::label(o.number.value_or(1), o.style.value_or(CounterStyle::decimal));
+        const double width = label.size() == 1 ? d : 1e12;
+        return Rect(o.position->x - width / 2, o.position->y - d / 2, width, d);
+    }
+    default: return std::nullopt;
     }
 }
 
@@ -302,6 +409,12 @@ ShotObject ShotObject::moved(Size delta) const {
 }
 
 bool ShotObject::hitTest(Point point, double tolerance) const {
+    if (const auto reach = reachOf(*this)) {
+        if (!(point.x >= reach->minX() - tolerance && point.x <= reach->maxX() + tolerance &&
+              point.y >= reach->minY() - tolerance && point.y <= reach->maxY() + tolerance)) {
+            return false;
+        }
+    }
     if (isStroked(kind)) {
         auto path = outline();
         if (!path || path->isEmpty()) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
+#include <QPolygonF>
+
 #include "ShotTestSupport.h"
 #include "TavrinCore/Screenshot/ShotEditing.h"
 #include "TavrinCore/Screenshot/ShotObject.h"
@@ -184,6 +188,66 @@ TEST(ShotEditing, TopObjectCountersAndDuplicates) {
     EXPECT_EQ(boxes[0].rect, Rect(0, 0, 100, 100));
     EXPECT_FALSE(boxes[0].isImage);
     EXPECT_TRUE(boxes.back().rect.isNull());
+}
+
+}  // namespace
+}  // namespace tavrin
+
+namespace tavrin {
+namespace {
+
+// Every extreme point of every outline must stay hittable, whatever shortcut the hit test takes.
+TEST(ShotObjectGeometry, OutlineExtremesAreAlwaysHit) {
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> coordinate(-300, 300);
+    std::uniform_real_distribution<double> thickness(0.5, 30);
+    std::vector<ShotObject> objects;
+    for (int i = 0; i < 64; ++i) {
+        const Point a{coordinate(random), coordinate(random)};
+        // Some objects are tiny, to reach the shrinking rules of short arrows.
+        const double scale = i % 4 == 0 ? 0.02 : 1;
+        const Point b{a.x + scale * coordinate(random), a.y + scale * coordinate(random)};
+        const Point bend{coordinate(random), coordinate(random)};
+        const double t = thickness(random);
+        const ShotColor colour = ShotColor::black;
+        switch (i % 8) {
+        case 0: objects.push_back(ShotObject::line(a, b, colour, t, i % 16 ? LineStyle::handDrawn : LineStyle::standard)); break;
+        case 1:
+        case 2: {
+            const auto style = allCases<ArrowStyle>()[static_cast<std::size_t>(i / 8 % 5)];
+            ShotObject arrow = ShotObject::arrow(a, b, colour, t, style, i % 3 == 0);
+            if (bends(style)) {
+                arrow.controlPoint = bend;
+            }
+            objects.push_back(arrow);
+            break;
+        }
+        case 3: objects.push_back(ShotObject::makeShape(ShotObjectKind::rectangle, a, b, colour, t)); break;
+        case 4: objects.push_back(ShotObject::makeShape(ShotObjectKind::ellipse, a, b, colour, t)); break;
+        default: {
+            ShotPath path({ShotPathElement::move(a), ShotPathElement::curve(bend, b, {b.x + 40, a.y}), ShotPathElement::quad(a, b)});
+            ShotObject stroke = ShotObject::draw(path, colour, t, i % 2 == 0);
+            stroke.position = Point{5, -5};
+            objects.push_back(stroke);
+            break;
+        }
+        }
+    }
+    for (const auto& object : objects) {
+        const auto outline = object.outline();
+        ASSERT_TRUE(outline);
+        QPolygonF points;
+        for (const QPolygonF& contour : outline->toSubpathPolygons()) {
+            points += contour;
+        }
+        ASSERT_FALSE(points.isEmpty());
+        const auto byX = std::minmax_element(points.begin(), points.end(), [](auto& p, auto& q) { return p.x() < q.x(); });
+        const auto byY = std::minmax_element(points.begin(), points.end(), [](auto& p, auto& q) { return p.y() < q.y(); });
+        for (const QPointF& extreme : {*byX.first, *byX.second, *byY.first, *byY.second}) {
+            EXPECT_TRUE(object.hitTest({extreme.x(), extreme.y()}, 0.25))
+                << ShotObjectKinds::name(object.kind) << " " << JSONTree::data(object.encode(), false);
+        }
+    }
 }
 
 }  // namespace
