@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "TavrinCore/Model/HashCombine.h"
+#include "TavrinCore/Screenshot/ShotBackgroundDefaults.h"
 #include "TavrinCore/Screenshot/ShotCoding.h"
 
 namespace tavrin {
@@ -45,6 +46,17 @@ void hashHashable(std::size_t& seed, const std::optional<T>& value) {
 }
 
 }  // namespace
+
+ShadowConfig ShotGlobals::shadowConfig() const {
+    const ShadowConfig& fallback = ShotBackgroundDefaults::shadow();
+    ShadowConfig config;
+    config.intensity = shadowIntensity ? *shadowIntensity / 100 : 0;
+    config.distance = shadowDistance.value_or(fallback.distance);
+    config.angle = shadowAngle.value_or(fallback.angle);
+    config.blur = shadowBlur.value_or(fallback.blur);
+    config.isDirectional = shadowIsDirectional.value_or(fallback.isDirectional);
+    return config;
+}
 
 ShotGlobals ShotGlobals::decode(const JSONDecoder& decoder) {
     using namespace ShotCoding;

@@ -7,6 +7,7 @@
 
 #include "TavrinCore/Model/Geometry.h"
 #include "TavrinCore/Model/JSONCoding.h"
+#include "TavrinCore/Model/StylesConfig.h"
 #include "TavrinCore/Screenshot/PixelateStyle.h"
 #include "TavrinCore/Screenshot/ShotAlignment.h"
 #include "TavrinCore/Screenshot/ShotBackground.h"
@@ -51,6 +52,10 @@ struct ShotGlobals {
         "insetColor",       "cornerRoundnessPercent", "shadowIntensity", "shadowBlur",    "shadowDistance",
         "shadowAngle",      "shadowIsDirectional",    "backgroundBlur",  "alignment",     "ratio",
         "documentSize",     "isWindowShot",   "device"};
+
+    // The card's shadow: the intensity as a fraction (none when unset), each other unset setting from the
+    // built-in project shadow.
+    ShadowConfig shadowConfig() const;
 
     // Only a value that is not a JSON object fails; a malformed property is dropped.
     static ShotGlobals decode(const JSONDecoder& decoder);

@@ -1,7 +1,6 @@
 #include "TavrinCore/Screenshot/ShotPackage.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +11,8 @@
 #include <QImageReader>
 #include <QImageWriter>
 
+#include "TavrinCore/Media/FileBytes.h"
+#include "TavrinCore/Media/ImageSource.h"
 #include "TavrinCore/Platform/AtomicFile.h"
 #include "TavrinCore/Screenshot/ShotRandom.h"
 
@@ -22,36 +23,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using Case = ShotPackageError::Case;
-
-// The whole content of a regular file; nothing when it is missing, not a regular file or unreadable.
-std::optional<std::string> readBytes(const fs::path& path) {
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0) {
-        return std::nullopt;
-    }
-    std::optional<std::string> bytes;
-    struct stat status {};
-    if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode)) {
-        std::string content;
-        char buffer[65536];
-        for (;;) {
-            const ssize_t count = ::read(descriptor, buffer, sizeof buffer);
-            if (count < 0 && errno == EINTR) {
-                continue;
-            }
-            if (count < 0) {
-                break;
-            }
-            if (count == 0) {
-                bytes = std::move(content);
-                break;
-            }
-            content.append(buffer, static_cast<std::size_t>(count));
-        }
-    }
-    ::close(descriptor);
-    return bytes;
-}
 
 // Writes a fresh file in place; a crash can leave a partial file, which no reference names yet.
 bool writeBytes(const fs::path& path, std::string_view bytes) {
@@ -139,11 +110,11 @@ ShotPackage ShotPackage::create(const fs::path& url, std::string_view mainImage,
 }
 
 ShotPackage::Opened ShotPackage::open(const fs::path& url) {
-    const auto documentBytes = readBytes(url / "document.json");
+    const auto documentBytes = FileBytes::read(url / "document.json");
     if (!documentBytes) {
         throw ShotPackageError(Case::fileWrapperRead);
     }
-    const auto metaBytes = readBytes(url / "meta.json");
+    const auto metaBytes = FileBytes::read(url / "meta.json");
     if (!metaBytes) {
         throw ShotPackageError(Case::fileWrapperRead);
     }
@@ -222,7 +193,7 @@ fs::path ShotPackage::fileURL(const ShotFileReference& reference) const {
 }
 
 std::string ShotPackage::data(const ShotFileReference& reference) const {
-    auto bytes = readBytes(fileURL(reference));
+    auto bytes = FileBytes::read(fileURL(reference));
     if (!bytes) {
         throw ShotPackageError(Case::fileReferenceContents);
     }
@@ -231,12 +202,8 @@ std::string ShotPackage::data(const ShotFileReference& reference) const {
 
 std::optional<QImage> ShotPackage::image(const ShotFileReference& reference) const {
     try {
-        const auto bytes = data(reference);
-        QImage image;
-        if (!image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()))) {
-            return std::nullopt;
-        }
-        return image;
+        const auto source = ImageSource::fromData(data(reference));
+        return source ? source->decode(0) : std::nullopt;
     } catch (const ShotPackageError&) {
         return std::nullopt;
     }
