@@ -132,5 +132,35 @@ TEST_F(DeviceShotDocumentTest, AutomaticRedactionFillsTheRedactionLookOnce) {
     EXPECT_FALSE(fs::exists(url / "previews" / "preview.png"));
 }
 
+TEST_F(DeviceShotDocumentTest, ScanningForPrivateInformation) {
+    const QImage shot = capture(400, 300);
+    double askedGrowth = 0;
+    bool askedFaces = false;
+    const ShotAutoRedact::CoverScan scan = [&](const QImage& image, bool faces, double grow) {
+        EXPECT_EQ(image.size(), QSize(400, 300));
+        askedFaces = faces;
+        askedGrowth = grow;
+        return std::vector<Rect>{Rect(20, 10, 100, 40)};
+    };
+    // Never set counts as on.
+    const auto objects = ShotAutoRedact::scanIfEnabled(shot, 2, prefs, scan);
+    ASSERT_EQ(objects.size(), 1u);
+    EXPECT_TRUE(askedFaces);
+    EXPECT_EQ(askedGrowth, 8);
+    EXPECT_EQ(objects[0].kind, ShotObjectKind::pixelate);
+    EXPECT_EQ(objects[0].startPoint, (Point{10, 125}));
+    EXPECT_EQ(objects[0].endPoint, (Point{60, 145}));
+    EXPECT_FALSE(objects[0].color);
+
+    const ShotAutoRedact::CoverScan failing = [](const QImage&, bool, double) -> std::vector<Rect> {
+        throw std::runtime_error("text reading failed");
+    };
+    EXPECT_TRUE(ShotAutoRedact::scanIfEnabled(shot, 2, prefs, failing).empty());
+    settings.setValue("annotateHidePrivateInfo", false);
+    EXPECT_TRUE(ShotAutoRedact::scanIfEnabled(shot, 2, prefs, scan).empty());
+    // A retina factor below 1 counts as 1.
+    EXPECT_EQ(ShotAutoRedact::redactions({Rect(0, 0, 10, 10)}, 300, 0.5)[0].startPoint, (Point{0, 290}));
+}
+
 }  // namespace
 }  // namespace tavrin
