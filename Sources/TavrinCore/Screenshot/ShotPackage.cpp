@@ -163,7 +163,7 @@ void ShotPackage::write(const std::optional<QImage>& preview) {
     writePNG(thumbnailURL(), *thumbnail);
 }
 
-ShotFileReference ShotPackage::addFile(std::string_view bytes, std::string_view ext, std::int64_t fileType) {
+ShotFileReference ShotPackage::addFile(std::string_view bytes, std::string_view ext, std::int64_t fileType) const {
     return {storeNewFile(bytes, ext).filename().string(), fileType};
 }
 

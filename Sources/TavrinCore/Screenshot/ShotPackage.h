@@ -34,7 +34,7 @@ public:
     // atomically.
     void write(const std::optional<QImage>& preview = std::nullopt);
     // Stores one more file under a random name; it stays only once the document refers to it and is written.
-    ShotFileReference addFile(std::string_view bytes, std::string_view ext, std::int64_t fileType);
+    ShotFileReference addFile(std::string_view bytes, std::string_view ext, std::int64_t fileType) const;
 
     // "files/<name>" inside the package, whether or not it exists. Throws fileReferenceOutsidePackage when the
     // name is not a plain file name or names a link that leads out of the folder.
