@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "TavrinCore/Model/JSONCoding.h"
+
+namespace tavrin {
+
+// What to record: a display (absent id: the main one), a window, an area in screen points, or the windows of the
+// apps the start call names on a display.
+struct AIRecordTarget {
+    enum class Kind { display, window, area, apps };
+
+    Kind kind = Kind::display;
+    std::optional<std::uint32_t> displayID;  // display, apps
+    std::uint32_t windowID = 0;              // window
+    double x = 0, y = 0, width = 0, height = 0;  // area
+
+    static AIRecordTarget display(std::optional<std::uint32_t> id) { return {Kind::display, id}; }
+    static AIRecordTarget window(std::uint32_t id) { return {Kind::window, std::nullopt, id}; }
+    static AIRecordTarget area(double x, double y, double width, double height) {
+        return {Kind::area, std::nullopt, 0, x, y, width, height};
+    }
+    static AIRecordTarget apps(std::optional<std::uint32_t> display) { return {Kind::apps, display}; }
+
+    // {"display": {"id": 1}}, {"window": {"id": 4242}}, {"area": {"x": …}}, {"apps": {"display": 1}}.
+    static AIRecordTarget decode(const JSONDecoder& decoder);
+    JSONTree encode() const;
+    bool operator==(const AIRecordTarget&) const = default;
+};
+
+}  // namespace tavrin

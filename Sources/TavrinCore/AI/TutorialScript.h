@@ -1,0 +1,155 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "TavrinCore/AI/TavrinScreen.h"
+#include "TavrinCore/Model/Geometry.h"
+#include "TavrinCore/Model/JSONCoding.h"
+#include "TavrinCore/Model/TavrinError.h"
+
+namespace tavrin {
+
+// How a step names an on-screen element: its role word, its visible label and which of several equal matches.
+struct ElementTarget {
+    std::optional<std::string> role;
+    std::optional<std::string> title;
+    std::optional<std::int64_t> index;
+
+    static ElementTarget decode(const JSONDecoder& decoder);
+    JSONTree encode() const;
+    bool operator==(const ElementTarget&) const = default;
+};
+
+// A point as fractions of a frame's width and height: 0 is the left (top) edge, 1 the right (bottom) edge.
+struct DragPoint {
+    static constexpr double edgeInset = 2;
+
+    double x = 0;
+    double y = 0;
+
+    static DragPoint decode(const JSONDecoder& decoder);
+    JSONTree encode() const;
+    bool operator==(const DragPoint&) const = default;
+};
+
+// What one step does. A tagged union: the fields of the other kinds keep their defaults.
+struct TutorialAction {
+    enum class Kind { click, doubleClick, type, key, scroll, drag, wait, show, focusApp };
+
+    Kind kind = Kind::focusApp;
+    std::optional<ElementTarget> target;  // click, doubleClick (always), scroll and drag (optional)
+    std::optional<DragPoint> at;          // click, doubleClick
+    std::string text;                     // type
+    std::optional<ElementTarget> into;    // type
+    std::string combo;                    // key, as written
+    double dy = 0;                        // scroll
+    DragPoint from;                       // drag
+    DragPoint to;                         // drag
+    double ms = 0;                        // wait
+    TavrinScreen screen;                  // show
+
+    static TutorialAction click(ElementTarget target, std::optional<DragPoint> at = std::nullopt);
+    static TutorialAction doubleClick(ElementTarget target, std::optional<DragPoint> at = std::nullopt);
+    static TutorialAction type(std::string text, std::optional<ElementTarget> into = std::nullopt);
+    static TutorialAction key(std::string combo);
+    static TutorialAction scroll(std::optional<ElementTarget> target, double dy);
+    static TutorialAction drag(std::optional<ElementTarget> target, DragPoint from, DragPoint to);
+    static TutorialAction wait(double ms);
+    static TutorialAction show(TavrinScreen screen);
+    static TutorialAction focusApp();
+
+    static TutorialAction decode(const JSONDecoder& decoder);
+    JSONTree encode() const;
+    bool operator==(const TutorialAction&) const = default;
+};
+
+// The app of a step that acts outside the script's own app.
+struct TutorialStepApp {
+    std::string bundleID;
+    std::string name;
+
+    static TutorialStepApp decode(const JSONDecoder& decoder);
+    JSONTree encode() const;
+    bool operator==(const TutorialStepApp&) const = default;
+};
+
+struct TutorialStep {
+    std::string id;
+    TutorialAction action;
+    std::string narration;
+    std::optional<std::string> realAction;
+    std::optional<TutorialStepApp> app;
+
+    static TutorialStep decode(const JSONDecoder& decoder);
+    JSONTree encode() const;
+    bool operator==(const TutorialStep&) const = default;
+};
+
+struct TutorialSummary {
+    static constexpr std::size_t maxTitleCharacters = 80;
+    static constexpr std::size_t maxLineCharacters = 160;
+
+    std::string title;
+    std::optional<std::string> line;
+
+    static TutorialSummary decode(const JSONDecoder& decoder);
+    JSONTree encode() const;
+    bool operator==(const TutorialSummary&) const = default;
+};
+
+enum class TutorialOutput { video, screenshots };
+
+// The system helper apps a session may meet while acting in the taught app.
+namespace TutorialSystemHelpers {
+const std::set<std::string, std::less<>>& bundleIDs();
+}
+
+// What an AI writes to have a task performed in the person's apps while Tavrin records it (a video) or photographs
+// it (a guide). One JSON form serves the submit-script tool, the control socket, step fixes and the project files.
+struct TutorialScript {
+    static constexpr std::size_t maxSteps = 60;
+    static constexpr std::size_t maxApps = 4;
+    static constexpr std::size_t maxNarrationCharacters = 300;
+    static constexpr std::size_t maxTypedCharacters = 2000;
+    static constexpr double maxScroll = 10000;
+    static constexpr double minWaitMs = 0;
+    static constexpr double maxWaitMs = 10000;
+    static constexpr double minDragFraction = 0.02;
+
+    // A script that breaks one of the limits or rules; the message says which and what to change.
+    class Invalid : public TavrinError {
+    public:
+        using TavrinError::TavrinError;
+    };
+
+    std::string appBundleID;
+    std::string appName;
+    std::optional<std::string> language;
+    std::vector<TutorialStep> steps;
+    std::optional<TutorialSummary> summary;
+    TutorialOutput output = TutorialOutput::video;
+
+    // Checks the limits and rules; throws Invalid with the first broken rule.
+    static void validate(const TutorialScript& script);
+
+    // The distinct bundle ids the script names, its own first, in order of first appearance.
+    std::vector<std::string> appBundleIDs() const;
+    // appBundleIDs and the system helpers: the apps a session may act in.
+    std::set<std::string, std::less<>> allowedBundleIDs() const;
+    // The app of the step at a 0-based index: the step's own, else (also out of range) the script's.
+    const std::string& bundleIDForStep(std::int64_t index) const;
+    const std::string& appNameForStep(std::int64_t index) const;
+    // The real actions of the steps, each distinct text once, in step order.
+    std::vector<std::string> realActions() const;
+
+    static TutorialScript decode(const JSONDecoder& decoder);
+    JSONTree encode() const;
+    bool operator==(const TutorialScript&) const = default;
+};
+
+}  // namespace tavrin
