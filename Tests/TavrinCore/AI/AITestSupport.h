@@ -1,0 +1,94 @@
+#pragma once
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "TavrinCore/AI/MCP/JSONValue.h"
+
+namespace tavrin::testing {
+
+using namespace std::chrono_literals;
+
+// Lines written by another thread, with a wait for a condition on them.
+class LineCollector {
+public:
+    void add(const std::string& line) {
+        {
+            const std::lock_guard guard(mutex_);
+            lines_.push_back(line);
+        }
+        changed_.notify_all();
+    }
+    std::vector<std::string> lines() const {
+        const std::lock_guard guard(mutex_);
+        return lines_;
+    }
+    bool waitFor(const std::function<bool(const std::vector<std::string>&)>& done,
+                 std::chrono::milliseconds timeout = 5000ms) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, timeout, [&] { return done(lines_); });
+    }
+    bool waitForCount(std::size_t count, std::chrono::milliseconds timeout = 5000ms) {
+        return waitFor([count](const auto& lines) { return lines.size() >= count; }, timeout);
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::string> lines_;
+};
+
+// Reads lines from a descriptor with a time limit, keeping what follows a line for the next call.
+class LineReader {
+public:
+    explicit LineReader(int fd) : fd_(fd) {}
+    std::optional<std::string> next(std::chrono::milliseconds timeout = 5000ms) {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        for (;;) {
+            if (const auto end = buffer_.find('\n'); end != std::string::npos) {
+                std::string line = buffer_.substr(0, end);
+                buffer_.erase(0, end + 1);
+                return line;
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) {
+                return std::nullopt;
+            }
+            pollfd entry{fd_, POLLIN, 0};
+            if (::poll(&entry, 1, static_cast<int>(left.count())) <= 0) {
+                continue;
+            }
+            char chunk[65536];
+            const ssize_t count = ::read(fd_, chunk, sizeof chunk);
+            if (count <= 0) {
+                return std::nullopt;
+            }
+            buffer_.append(chunk, static_cast<std::size_t>(count));
+        }
+    }
+
+private:
+    int fd_;
+    std::string buffer_;
+};
+
+// The parsed message whose "id" is the given one, or null.
+inline std::optional<JSONValue> messageWithID(const std::vector<std::string>& lines, const JSONValue& id) {
+    for (const auto& line : lines) {
+        const JSONValue message = JSONValue::parse(line);
+        if (const auto* found = message["id"]; found != nullptr && *found == id) {
+            return message;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace tavrin::testing

@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "AITestSupport.h"
+#include "TavrinCore/AI/MCP/MCPConnection.h"
+#include "TavrinCore/AI/MCP/MCPProgress.h"
+
+namespace tavrin {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::LineCollector;
+using testing::messageWithID;
+
+// Waits until the request's stop token fires, or the time passes.
+bool waitForStop(std::chrono::milliseconds limit) {
+    const auto stop = MCPProgress::stopToken();
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!stop.stop_requested() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(5ms);
+    }
+    return stop.stop_requested();
+}
+
+class MCPConnectionTest : public ::testing::Test {
+protected:
+    LineCollector out;
+    std::atomic<int> started{0};
+    std::atomic<int> stoppedEarly{0};
+    std::function<void()> reportHook;
+
+    std::shared_ptr<MCPConnection> connection = MCPConnection::make(
+        std::make_shared<MCPServer>(
+            "t", "1", "",
+            std::vector<MCPTool>{
+                MCPTool{"wait", "", JSONValue::Object{},
+                        [this](const JSONValue&) {
+                            ++started;
+                            if (waitForStop(3000ms)) {
+                                ++stoppedEarly;
+                            }
+                            return MCPToolResult::text("done");
+                        }},
+                MCPTool{"report", "", JSONValue::Object{},
+                        [this](const JSONValue&) {
+                            if (reportHook) {
+                                reportHook();
+                            }
+                            return MCPToolResult::text(MCPProgress::report() != nullptr ? "reporter" : "none");
+                        }}},
+            std::vector<MCPPrompt>{}),
+        [this](const std::string& line) { out.add(line); });
+
+    void TearDown() override {
+        connection->cancelAll();
+        ASSERT_TRUE(connection->waitUntilIdle(5000ms));
+    }
+};
+
+TEST_F(MCPConnectionTest, CancellationReachesTheRunningCallAndDropsItsReply) {
+    connection->receive(R"({"jsonrpc":"2.0","id":5,"method":"tools/call","params":{"name":"wait"}})");
+    while (started == 0) {
+        std::this_thread::sleep_for(1ms);
+    }
+    // A string id holding the same digits names another request.
+    connection->receive(R"({"jsonrpc":"2.0","method":"notifications/cancelled","params":{"requestId":"5"}})");
+    connection->receive(R"({"jsonrpc":"2.0","id":6,"method":"notifications/cancelled","params":{}})");
+    connection->receive(R"({"jsonrpc":"2.0","id":1,"method":"ping"})");
+    ASSERT_TRUE(out.waitForCount(1));
+    EXPECT_TRUE(messageWithID(out.lines(), 1));
+    EXPECT_FALSE(connection->isIdle());
+    EXPECT_EQ(stoppedEarly, 0);
+
+    connection->receive(R"({"jsonrpc":"2.0","id":9,"method":"notifications/cancelled","params":{"requestId":5}})");
+    ASSERT_TRUE(connection->waitUntilIdle(2000ms));
+    EXPECT_EQ(stoppedEarly, 1);
+    EXPECT_EQ(out.lines().size(), 1u) << "neither the cancelled call nor the cancellation is answered";
+}
+
+TEST_F(MCPConnectionTest, IdleOnlyWhenNothingIsInFlight) {
+    EXPECT_TRUE(connection->isIdle());
+    EXPECT_TRUE(connection->waitUntilIdle(0ms));
+    connection->cancelAll();
+    connection->receive("not json");
+    connection->receive(R"({"jsonrpc":"2.0","method":"notifications/initialized"})");
+    ASSERT_TRUE(out.waitForCount(1));
+    EXPECT_TRUE(connection->waitUntilIdle(2000ms));
+    EXPECT_EQ(out.lines().size(), 1u);
+    EXPECT_NE(out.lines()[0].find("-32700"), std::string::npos);
+}
+
+TEST_F(MCPConnectionTest, CancelAllWritesNoReplyOfARunningRequest) {
+    connection->receive(R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"wait"}})");
+    connection->receive(R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"wait"}})");
+    while (started < 2) {
+        std::this_thread::sleep_for(1ms);
+    }
+    connection->cancelAll();
+    ASSERT_TRUE(connection->waitUntilIdle(2000ms));
+    EXPECT_TRUE(out.lines().empty());
+}
+
+TEST_F(MCPConnectionTest, ProgressIsThrottledAndClamped) {
+    reportHook = [] {
+        const auto* report = MCPProgress::report();
+        ASSERT_NE(report, nullptr);
+        (*report)(-0.2);  // first: passes, sent as 0
+        (*report)(0.5);   // too soon: dropped
+        (*report)(1.7);   // final reports always pass, sent as 1
+    };
+    connection->receive(
+        R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"report","_meta":{"progressToken":"tok"}}})");
+    ASSERT_TRUE(out.waitForCount(3));
+    const auto lines = out.lines();
+    EXPECT_EQ(JSONValue::parse(lines[0]),
+              JSONValue::parse(R"({"jsonrpc":"2.0","method":"notifications/progress","params":{"progressToken":"tok","progress":0,"total":1}})"));
+    EXPECT_EQ(*JSONValue::parse(lines[1])["params"], JSONValue::parse(R"({"progressToken":"tok","progress":1,"total":1})"));
+    EXPECT_EQ(*(*JSONValue::parse(lines[2])["result"])["content"], JSONValue::parse(R"([{"type":"text","text":"reporter"}])"));
+}
+
+TEST_F(MCPConnectionTest, OnlyToolCallsWithATokenGetAReporter) {
+    connection->receive(R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"report"}})");
+    connection->receive(R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"report","_meta":{"progressToken":null}}})");
+    ASSERT_TRUE(out.waitForCount(2));
+    EXPECT_NE(messageWithID(out.lines(), 1)->compactText()->find("none"), std::string::npos);
+    EXPECT_NE(messageWithID(out.lines(), 2)->compactText()->find("reporter"), std::string::npos);
+}
+
+TEST_F(MCPConnectionTest, HeartbeatReportsElapsedTimeBelowOne) {
+    reportHook = [] {
+        MCPProgress::heartbeat(0.05, 0.5, [] { std::this_thread::sleep_for(1300ms); });
+    };
+    connection->receive(R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"report","_meta":{"progressToken":7}}})");
+    ASSERT_TRUE(out.waitFor([](const auto& lines) { return messageWithID(lines, 1).has_value(); }));
+    std::vector<double> fractions;
+    for (const auto& line : out.lines()) {
+        const JSONValue message = JSONValue::parse(line);
+        if (message["method"] != nullptr) {
+            EXPECT_EQ(*(*message["params"])["progressToken"], JSONValue(7));
+            fractions.push_back(*(*message["params"])["progress"]->number());
+        }
+    }
+    // Every 0.05 s, throttled to one per 0.5 s: about three reports, the elapsed seconds themselves, at most 0.99.
+    ASSERT_GE(fractions.size(), 2u);
+    EXPECT_LE(fractions.size(), 4u);
+    EXPECT_NEAR(fractions[0], 0.05, 0.04);
+    EXPECT_EQ(fractions.back(), 0.99);
+}
+
+TEST(MCPProgress, HeartbeatWithoutReporterOnlyRunsTheOperation) {
+    EXPECT_EQ(MCPProgress::report(), nullptr);
+    EXPECT_EQ(MCPProgress::heartbeat(0.01, 1, [] { return 42; }), 42);
+    EXPECT_THROW(MCPProgress::heartbeat(0.01, 1, []() -> int { throw std::runtime_error("x"); }), std::runtime_error);
+}
+
+TEST(MCPConnectionKey, IsTheCompactTextOfTheID) {
+    EXPECT_EQ(MCPConnection::requestKey(JSONValue(5)), "5");
+    EXPECT_EQ(MCPConnection::requestKey(JSONValue(5.0)), "5");
+    EXPECT_EQ(MCPConnection::requestKey(JSONValue("5")), "\"5\"");
+    EXPECT_EQ(MCPConnection::requestKey(JSONValue(std::nan(""))), "");
+}
+
+}  // namespace
+}  // namespace tavrin
