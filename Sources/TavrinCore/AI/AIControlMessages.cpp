@@ -176,22 +176,10 @@ std::optional<std::string> takeScreenshot(const std::string& path, const std::fi
     if (!fd || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
         return std::nullopt;
     }
-    std::string bytes;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t count = ::read(fd.get(), buffer, sizeof buffer);
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count < 0) {
-            return std::nullopt;
-        }
-        if (count == 0) {
-            break;
-        }
-        bytes.append(buffer, static_cast<std::size_t>(count));
+    auto bytes = FileDescriptor::readAll(fd.get());
+    if (bytes) {
+        ::unlink(path.c_str());
     }
-    ::unlink(path.c_str());
     return bytes;
 }
 

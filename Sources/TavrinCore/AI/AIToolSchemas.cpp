@@ -48,13 +48,15 @@ const JSONValue& endMs() {
     return schema;
 }
 
-JSONValue edgeRectangle(std::string description) {
+// A rectangle object whose sides are described as "Left edge", "Top edge", "Width" and "Height", each followed by
+// the unit (when given) and a full stop.
+JSONValue edgeRectangle(std::string description, const std::string& unit = "") {
     return object(
         {
-            {"x", prop("number", "Left edge.")},
-            {"y", prop("number", "Top edge.")},
-            {"width", prop("number", "Width.")},
-            {"height", prop("number", "Height.")},
+            {"x", prop("number", "Left edge" + unit + ".")},
+            {"y", prop("number", "Top edge" + unit + ".")},
+            {"width", prop("number", "Width" + unit + ".")},
+            {"height", prop("number", "Height" + unit + ".")},
         },
         {"x", "y", "width", "height"}, std::move(description));
 }
@@ -91,7 +93,7 @@ JSONValue::Array unionOfFormats(std::vector<std::int64_t> (*values)(ExportFormat
     return JSONValue::Array(all.begin(), all.end());
 }
 
-const JSONValue emptySchema() { return object({}, {}); }
+JSONValue emptySchema() { return object({}, {}); }
 
 std::vector<Entry> buildCatalogue() {
     std::vector<Entry> tools;
@@ -481,16 +483,9 @@ const JSONValue& recordTargetSchema() {
             {"window_id", prop("integer", "Id of the window to record, from tavrin_list_windows.")},
             {"display_id", prop("integer", "Id of the display to record, from tavrin_list_windows. Use when no "
                                            "window_id is given.")},
-            {"area", object(
-                         {
-                             {"x", prop("number", "Left edge in screen points.")},
-                             {"y", prop("number", "Top edge in screen points.")},
-                             {"width", prop("number", "Width in screen points.")},
-                             {"height", prop("number", "Height in screen points.")},
-                         },
-                         {"x", "y", "width", "height"},
-                         "A rectangle of the screen to record, in screen points. Use when neither window_id nor "
-                         "display_id is given.")},
+            {"area", edgeRectangle("A rectangle of the screen to record, in screen points. Use when neither "
+                                   "window_id nor display_id is given.",
+                                   " in screen points")},
             {"countdown_seconds", prop("integer", "Seconds of countdown before recording starts. Default 3.")},
         },
         {});

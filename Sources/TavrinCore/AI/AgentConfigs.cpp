@@ -498,21 +498,11 @@ std::optional<std::string> contents(const std::filesystem::path& path) {
         }
         throw Unreadable(path);
     }
-    std::string bytes;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t count = ::read(fd.get(), buffer, sizeof buffer);
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count < 0) {
-            throw Unreadable(path);
-        }
-        if (count == 0) {
-            return bytes;
-        }
-        bytes.append(buffer, static_cast<std::size_t>(count));
+    auto bytes = FileDescriptor::readAll(fd.get());
+    if (!bytes) {
+        throw Unreadable(path);
     }
+    return bytes;
 }
 
 std::optional<std::string> text(const std::filesystem::path& path) {

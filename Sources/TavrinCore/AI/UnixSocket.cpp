@@ -101,22 +101,7 @@ std::optional<std::string> readLine(int fd, Clock::time_point deadline, std::siz
     }
 }
 
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t written = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-        if (written < 0 && errno == ENOTSOCK) {
-            written = ::write(fd, bytes.data(), bytes.size());
-        }
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
+bool writeAll(int fd, std::string_view bytes) { return FileDescriptor::writeAll(fd, bytes); }
 
 std::optional<uid_t> peerUID(int fd) {
     ucred credentials{};

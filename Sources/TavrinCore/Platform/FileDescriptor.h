@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 
 namespace tavrin {
@@ -32,6 +35,11 @@ public:
         }
         fd_ = fd;
     }
+
+    // Writes every byte, retrying after interruptions; false on an error. On a socket it never raises SIGPIPE.
+    static bool writeAll(int fd, std::string_view bytes);
+    // Reads to the end; absent on an error.
+    static std::optional<std::string> readAll(int fd);
 
 private:
     int fd_ = -1;

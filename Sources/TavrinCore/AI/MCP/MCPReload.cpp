@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "TavrinCore/Platform/FileDescriptor.h"
+
 extern char** environ;
 
 namespace tavrin::MCPReload {
@@ -25,20 +27,6 @@ void clearHandOver() {
     ::unsetenv(name(pendingLineVariable).c_str());
     ::unsetenv(name(restartedVariable).c_str());
     ::unsetenv(name(unreadInputVariable).c_str());
-}
-
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
 }
 
 }  // namespace
@@ -60,7 +48,7 @@ int restart(const std::string& executable, const std::string& pendingLine, std::
     int unreadFD = -1;
     if (!unreadInput.empty()) {
         unreadFD = ::memfd_create("tavrin-mcp-unread", MFD_ALLOW_SEALING);
-        if (unreadFD < 0 || !writeAll(unreadFD, unreadInput) || ::lseek(unreadFD, 0, SEEK_SET) != 0) {
+        if (unreadFD < 0 || !FileDescriptor::writeAll(unreadFD, unreadInput) || ::lseek(unreadFD, 0, SEEK_SET) != 0) {
             const int error = errno;
             if (unreadFD >= 0) {
                 ::close(unreadFD);
@@ -98,18 +86,8 @@ HandOver takeHandOver() {
         struct stat info {};
         if (end != unread && *end == '\0' && fd > 2 && ::fstat(static_cast<int>(fd), &info) == 0 &&
             S_ISREG(info.st_mode)) {
-            char buffer[65536];
-            for (;;) {
-                const ssize_t count = ::read(static_cast<int>(fd), buffer, sizeof buffer);
-                if (count < 0 && errno == EINTR) {
-                    continue;
-                }
-                if (count <= 0) {
-                    break;
-                }
-                handOver.unreadInput.append(buffer, static_cast<std::size_t>(count));
-            }
-            ::close(static_cast<int>(fd));
+            const FileDescriptor unreadFile(static_cast<int>(fd));
+            handOver.unreadInput = FileDescriptor::readAll(unreadFile.get()).value_or("");
         }
     }
     clearHandOver();
