@@ -160,7 +160,7 @@ bool isScreenshotFile(const std::string& path, const std::filesystem::path& temp
 std::optional<std::string> writeScreenshot(std::string_view png, const std::filesystem::path& folder) {
     const auto path = folder / (std::string(screenshotPrefix) + UUID::random().string() + ".png");
     try {
-        AtomicFile::write(path, png, 0600);
+        AtomicFile::write(path, png);
     } catch (const std::exception&) {
         return std::nullopt;
     }

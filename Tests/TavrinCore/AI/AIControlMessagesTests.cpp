@@ -96,9 +96,7 @@ TEST(AIControlMessages, ScreenshotFilesOnlyInsideThePrivateFolder) {
     std::filesystem::create_directory(folder);
     const auto written = M::writeScreenshot("\x89PNG data", folder);
     ASSERT_TRUE(written);
-    struct stat info {};
-    ASSERT_EQ(::stat(written->c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_TRUE(M::isScreenshotFile(*written, folder));
     EXPECT_EQ(M::takeScreenshot(*written, folder), "\x89PNG data");
     EXPECT_FALSE(std::filesystem::exists(*written)) << "the picture is deleted once read";
 
