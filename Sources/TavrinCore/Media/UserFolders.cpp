@@ -7,8 +7,6 @@
 
 namespace tavrin::UserFolders {
 
-namespace {
-
 std::filesystem::path home() {
     if (const char* value = std::getenv("HOME"); value != nullptr && *value == '/') {
         return value;
@@ -18,6 +16,8 @@ std::filesystem::path home() {
     }
     return "/";
 }
+
+namespace {
 
 std::filesystem::path base(const char* variable, const char* fallback) {
     if (const char* value = std::getenv(variable); value != nullptr && *value == '/') {

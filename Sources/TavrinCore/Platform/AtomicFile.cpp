@@ -48,6 +48,14 @@ private:
     bool committed_ = false;
 };
 
+thread_local ScopedFault* activeFault = nullptr;
+
+void failIfInjected(const std::filesystem::path& target, Step step, std::string_view name) {
+    if (activeFault != nullptr && activeFault->step() == step && activeFault->matches(target)) {
+        fail(target, name, EIO);
+    }
+}
+
 void syncFolder(const std::filesystem::path& folder) {
     const int descriptor = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor >= 0) {
@@ -59,11 +67,23 @@ void syncFolder(const std::filesystem::path& folder) {
 
 }  // namespace
 
+ScopedFault::ScopedFault(Step step, std::string fileName)
+    : step_(step), fileName_(std::move(fileName)), previous_(activeFault) {
+    activeFault = this;
+}
+
+ScopedFault::~ScopedFault() { activeFault = previous_; }
+
+bool ScopedFault::matches(const std::filesystem::path& target) const {
+    return fileName_.empty() || target.filename() == fileName_;
+}
+
 void write(const std::filesystem::path& target, std::string_view bytes) {
     const std::filesystem::path folder = target.parent_path();
     std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
+    failIfInjected(target, Step::createTemporary, "creating a temporary file");
     const int descriptor = ::mkostemp(buffer.data(), O_CLOEXEC);
     if (descriptor < 0) {
         fail(target, "creating a temporary file", errno);
@@ -83,6 +103,7 @@ void write(const std::filesystem::path& target, std::string_view bytes) {
         fail(target, "setting permissions", errno);
     }
 
+    failIfInjected(target, Step::write, "writing");
     std::size_t written = 0;
     while (written < bytes.size()) {
         const ssize_t result = ::write(temporary.descriptor(), bytes.data() + written, bytes.size() - written);
@@ -94,12 +115,14 @@ void write(const std::filesystem::path& target, std::string_view bytes) {
         }
         written += static_cast<std::size_t>(result);
     }
+    failIfInjected(target, Step::flush, "flushing");
     if (::fsync(temporary.descriptor()) != 0) {
         fail(target, "flushing", errno);
     }
     if (temporary.close() != 0) {
         fail(target, "closing", errno);
     }
+    failIfInjected(target, Step::rename, "renaming");
     if (::rename(temporary.path().c_str(), target.c_str()) != 0) {
         fail(target, "renaming", errno);
     }

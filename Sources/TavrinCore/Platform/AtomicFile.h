@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 #include "TavrinCore/Model/TavrinError.h"
@@ -21,6 +22,27 @@ namespace AtomicFile {
 // file keeps its permission bits. Throws AtomicFileError; the target is then untouched and no temporary file
 // is left behind.
 void write(const std::filesystem::path& target, std::string_view bytes);
+
+// The steps of a write, in order.
+enum class Step { createTemporary, write, flush, rename };
+
+// While it lives, writes on this thread to a target with the given file name (any name when empty) fail at the
+// step as a full disk or a crash would, so that tests can show what a failed write leaves behind.
+class ScopedFault {
+public:
+    explicit ScopedFault(Step step, std::string fileName = {});
+    ~ScopedFault();
+    ScopedFault(const ScopedFault&) = delete;
+    ScopedFault& operator=(const ScopedFault&) = delete;
+
+    Step step() const { return step_; }
+    bool matches(const std::filesystem::path& target) const;
+
+private:
+    Step step_;
+    std::string fileName_;
+    ScopedFault* previous_;
+};
 
 }  // namespace AtomicFile
 

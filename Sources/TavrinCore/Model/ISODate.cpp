@@ -1,0 +1,21 @@
+#include "TavrinCore/Model/ISODate.h"
+
+#include <cstdio>
+
+namespace tavrin::ISODate {
+
+std::string withFractional(std::chrono::system_clock::time_point time) {
+    using namespace std::chrono;
+    const auto milliseconds = floor<std::chrono::milliseconds>(time.time_since_epoch());
+    const sys_days day = floor<days>(sys_time<std::chrono::milliseconds>(milliseconds));
+    const year_month_day date(day);
+    const hh_mm_ss clock(milliseconds - day.time_since_epoch());
+    char text[40];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02d.%03dZ", static_cast<int>(date.year()),
+                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                  static_cast<int>(clock.hours().count()), static_cast<int>(clock.minutes().count()),
+                  static_cast<int>(clock.seconds().count()), static_cast<int>(clock.subseconds().count()));
+    return text;
+}
+
+}  // namespace tavrin::ISODate
