@@ -141,6 +141,15 @@ JSONTree ProjectPackageBuilder::ownPayload(double durationMs) {
     return payload;
 }
 
+JSONTree projectPayload(const fs::path& package) {
+    const JSONTree envelope = JSONTree::parse(readFile(package / "project.json"));
+    const JSONTree* payload = envelope.find("json");
+    if (payload == nullptr) {
+        throw std::runtime_error("no payload in " + package.string());
+    }
+    return *payload;
+}
+
 std::vector<std::pair<std::string, std::string>> folderContents(const fs::path& folder) {
     std::vector<std::pair<std::string, std::string>> contents;
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {

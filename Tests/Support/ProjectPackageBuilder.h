@@ -50,6 +50,9 @@ private:
     bool writesMetadata_ = true;
 };
 
+// The payload ("json" member) of the package's project.json.
+JSONTree projectPayload(const std::filesystem::path& package);
+
 // Every file below the folder with its bytes, by relative path; for checking that nothing changed.
 std::vector<std::pair<std::string, std::string>> folderContents(const std::filesystem::path& folder);
 

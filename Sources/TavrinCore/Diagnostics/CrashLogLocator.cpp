@@ -16,6 +16,7 @@
 #include "TavrinCore/App/Brand.h"
 #include "TavrinCore/Diagnostics/SystemCrashReport.h"
 #include "TavrinCore/Model/JSONText.h"
+#include "TavrinCore/Platform/FileSystem.h"
 
 namespace tavrin {
 namespace {
@@ -32,16 +33,6 @@ fs::path homeFolder() {
     }
     const char* home = std::getenv("HOME");
     return home ? fs::path(home) : fs::path();
-}
-
-std::optional<std::chrono::system_clock::time_point> modificationDate(const fs::path& file) {
-    struct stat info {};
-    if (::stat(file.c_str(), &info) != 0) {
-        return std::nullopt;
-    }
-    const auto sinceEpoch = std::chrono::seconds(info.st_mtim.tv_sec) + std::chrono::nanoseconds(info.st_mtim.tv_nsec);
-    return std::chrono::system_clock::time_point(
-        std::chrono::duration_cast<std::chrono::system_clock::duration>(sinceEpoch));
 }
 
 std::optional<std::string> contents(const fs::path& file) {
@@ -102,7 +93,7 @@ std::vector<fs::path> CrashLogLocator::logs(std::int32_t pid, std::string_view e
         if (entry.extension() != ".ips" || !name.starts_with(prefix)) {
             continue;
         }
-        const auto modified = modificationDate(entry);
+        const auto modified = FileSystem::modificationDate(entry);
         if (!modified || *modified < earliest) {
             continue;
         }

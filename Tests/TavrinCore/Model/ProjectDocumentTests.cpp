@@ -8,6 +8,7 @@
 #include "Support/ProjectPackageBuilder.h"
 #include "Support/TemporaryDirectory.h"
 #include "TavrinCore/Media/UserFolders.h"
+#include "TavrinCore/Model/ISODate.h"
 #include "TavrinCore/Model/JSONErrors.h"
 #include "TavrinCore/Model/ProjectDocument.h"
 #include "TavrinCore/Model/StudioError.h"
@@ -27,7 +28,6 @@ using testing::readFile;
 JSONTree parse(const std::string& text) { return JSONTree::parse(text); }
 
 JSONTree savedEnvelope(const fs::path& package) { return parse(readFile(package / "project.json")); }
-JSONTree savedPayload(const fs::path& package) { return *savedEnvelope(package).find("json"); }
 
 const JSONTree& at(const JSONTree& tree, std::initializer_list<std::variant<const char*, std::size_t>> path) {
     const JSONTree* node = &tree;
@@ -121,7 +121,7 @@ TEST(ProjectDocument, SavingDropsRemovedItemsWithTheirUnknownMembers) {
     document.scenes.front().tavrinExportRange.reset();
     document.save();
 
-    const JSONTree payload = savedPayload(package);
+    const JSONTree payload = testing::projectPayload(package);
     EXPECT_EQ(at(payload, {"scenes", 0u, "zooms"}), JSONTree::array());
     EXPECT_EQ(at(payload, {"scenes", 0u, "tavrinExportRange"}), JSONTree("<missing>"));
     EXPECT_EQ(at(payload, {"scenes", 0u, "masks", 0u, "maskExtra"}), parse(R"({"deep":{"deeper":1}})"));
@@ -228,14 +228,14 @@ TEST(ProjectDocument, DedaruvividaProjectStaysInItsSchemaUntilMigrated) {
                                  .build();
     ProjectDocument document = ProjectDocument::open(package);
     document.save();
-    JSONTree payload = savedPayload(package);
+    JSONTree payload = testing::projectPayload(package);
     EXPECT_EQ(at(payload, {"version"}), JSONTree("<missing>"));
     EXPECT_EQ(at(payload, {"config", "legacyExtra"}), JSONTree(1));
     EXPECT_EQ(at(payload, {"scenes", 0u, "legacySceneExtra"}), JSONTree(2));
 
     document.migrateToCurrentSchema();
     document.save();
-    payload = savedPayload(package);
+    payload = testing::projectPayload(package);
     EXPECT_EQ(at(payload, {"version"}), JSONTree("4.0.0"));
     EXPECT_EQ(at(payload, {"tavrinLegacyStyle"}), JSONTree(true));
     EXPECT_EQ(at(payload, {"id"}), JSONTree("old"));
@@ -267,11 +267,11 @@ TEST(ProjectDocument, ImplicitSliceIsSavedAsAnEmptyListUntilItChanges) {
     ASSERT_EQ(document.scenes[0].slices.size(), 1u);
     EXPECT_EQ(document.scenes[0].slices[0].sourceEndMs, 5000);
     document.save();
-    EXPECT_EQ(at(savedPayload(package), {"scenes", 0u, "slices"}), JSONTree::array());
+    EXPECT_EQ(at(testing::projectPayload(package), {"scenes", 0u, "slices"}), JSONTree::array());
 
     document.scenes[0].slices[0].volume = 0.5;
     document.save();
-    EXPECT_EQ(at(savedPayload(package), {"scenes", 0u, "slices", 0u, "volume"}), JSONTree(0.5));
+    EXPECT_EQ(at(testing::projectPayload(package), {"scenes", 0u, "slices", 0u, "volume"}), JSONTree(0.5));
 }
 
 TEST(ProjectDocument, ScenesThatAreNotAllObjectsCountAsNone) {
@@ -284,7 +284,7 @@ TEST(ProjectDocument, ScenesThatAreNotAllObjectsCountAsNone) {
     EXPECT_EQ(document.scenes[0].name, "Default");
     EXPECT_EQ(document.recordingDurationMs(), 0);
     document.save();
-    EXPECT_EQ(at(savedPayload(package), {"scenes", 0u, "slices", 0u, "sourceEndMs"}), JSONTree(0));
+    EXPECT_EQ(at(testing::projectPayload(package), {"scenes", 0u, "slices", 0u, "sourceEndMs"}), JSONTree(0));
 }
 
 JSONTree clipSource(const char* id, double baseMs, double durationMs) {
@@ -311,7 +311,7 @@ TEST(ProjectDocument, ClipSourcesThatDoNotDecodeSurviveEverySave) {
     EXPECT_TRUE(document.sources.empty());
     document.save();
     document.save();
-    EXPECT_EQ(at(savedPayload(package), {"tavrinSources", 0u, "kind"}), JSONTree("hologram"));
+    EXPECT_EQ(at(testing::projectPayload(package), {"tavrinSources", 0u, "kind"}), JSONTree("hologram"));
     EXPECT_EQ(at(parse(readFile(package / "project.json.bak")), {"json", "tavrinSources", 0u, "kind"}),
               JSONTree("hologram"));
 }
@@ -338,7 +338,7 @@ TEST(ProjectDocument, SavingKeepsReferencedClipSourcesAndWritesTheMarker) {
         ProjectDocument document = ProjectDocument::open(package);
         ASSERT_EQ(document.sources.size(), 2u);
         document.save();
-        const JSONTree saved = savedPayload(package);
+        const JSONTree saved = testing::projectPayload(package);
         ASSERT_EQ(at(saved, {"tavrinSources"}).arrayIf()->size(), 1u) << "a slice starting at the span's end uses it";
         EXPECT_EQ(at(saved, {"tavrinSources", 0u, "id"}), JSONTree("used"));
         if (ProjectFormat::isOwnPackage(package)) {
@@ -383,8 +383,8 @@ TEST(ProjectDocument, InterruptedSaveLeavesThePreviousProjectFile) {
 
         // The document is as it was before the failed save: the next save still writes the changed settings.
         document.save();
-        EXPECT_EQ(at(savedPayload(package), {"name"}), JSONTree("Renamed"));
-        EXPECT_EQ(at(savedPayload(package), {"config", "processing", "autoMaskFaces"}), JSONTree(true));
+        EXPECT_EQ(at(testing::projectPayload(package), {"name"}), JSONTree("Renamed"));
+        EXPECT_EQ(at(testing::projectPayload(package), {"config", "processing", "autoMaskFaces"}), JSONTree(true));
     }
 }
 
@@ -407,13 +407,13 @@ TEST(ProjectDocument, AutoMaskSettingsAreWrittenOnlyWhenTheyChange) {
     ProjectDocument document = ProjectDocument::open(package);
     EXPECT_EQ(document.autoMask.expandPx, 12);
     document.save();
-    EXPECT_EQ(at(savedPayload(package), {"config", "processing"}),
+    EXPECT_EQ(at(testing::projectPayload(package), {"config", "processing"}),
               parse(R"({"autoMaskFaces": "odd", "sensitiveDataExpandPx": 12})"));
 
     document.autoMask.expandPx = 8;
     document.autoMask.hidesSensitiveData = true;
     document.save();
-    EXPECT_EQ(at(savedPayload(package), {"config", "processing"}),
+    EXPECT_EQ(at(testing::projectPayload(package), {"config", "processing"}),
               parse(R"({"autoMaskFaces": "odd", "autoMaskSensitiveData": true})"));
 }
 
@@ -428,6 +428,12 @@ TEST(ProjectDocument, DropInvertedRangesRemovesOnlyEmptyOrInvertedItems) {
     EXPECT_TRUE(document.scenes[0].zooms.empty());
     EXPECT_TRUE(document.scenes[0].masks.empty());
     EXPECT_EQ(document.scenes[0].layouts.size(), 1u);
+}
+
+TEST(ProjectDocument, DatesAreUTCTextsWithMilliseconds) {
+    const std::chrono::system_clock::time_point time{std::chrono::milliseconds(1'714'555'812'345)};
+    EXPECT_EQ(ISODate::withFractional(time), "2024-05-01T09:30:12.345Z");
+    EXPECT_EQ(ISODate::withFractional(time + std::chrono::microseconds(999)), "2024-05-01T09:30:12.345Z");
 }
 
 TEST(ProjectDocument, StableHashAndCacheFolder) {

@@ -14,8 +14,6 @@ using testing::ProjectPackageBuilder;
 using testing::TemporaryDirectory;
 using testing::readFile;
 
-JSONTree payloadOf(const fs::path& package) { return *JSONTree::parse(readFile(package / "project.json")).find("json"); }
-
 TEST(ProjectRename, PackageFileNames) {
     struct Case {
         std::string name;
@@ -66,14 +64,14 @@ TEST_F(ProjectRenameTest, RenameMovesThePackageAndKeepsTheDisplayName) {
     EXPECT_EQ(renamed.name, "a/b");
     EXPECT_FALSE(fs::exists(folder_ / "Demo.tavrin"));
     EXPECT_EQ(document.url(), folder_ / "Demo.tavrin");
-    EXPECT_EQ(*payloadOf(renamed.url()).find("id"), JSONTree("P1"));
+    EXPECT_EQ(*testing::projectPayload(renamed.url()).find("id"), JSONTree("P1"));
 }
 
 TEST_F(ProjectRenameTest, RenameToTheSameNameOnlyRewritesTheName) {
     const fs::path url = package("Demo.tavrin");
     const ProjectDocument renamed = ProjectDocument::open(url).renamingPackage(" Demo ");
     EXPECT_EQ(renamed.url(), url);
-    EXPECT_EQ(*payloadOf(url).find("name"), JSONTree("Demo"));
+    EXPECT_EQ(*testing::projectPayload(url).find("name"), JSONTree("Demo"));
 }
 
 TEST_F(ProjectRenameTest, RenameRefusesEmptyNamesAndTakenNames) {

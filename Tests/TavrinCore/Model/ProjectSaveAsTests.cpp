@@ -16,8 +16,6 @@ using testing::TemporaryDirectory;
 using testing::folderContents;
 using testing::readFile;
 
-JSONTree payloadOf(const fs::path& package) { return *JSONTree::parse(readFile(package / "project.json")).find("json"); }
-
 class ProjectSaveAsTest : public ::testing::Test {
 protected:
     fs::path package(const std::string& name, JSONTree payload = ProjectPackageBuilder::ownPayload()) {
@@ -48,18 +46,18 @@ TEST_F(ProjectSaveAsTest, CopyGetsANewIdTheDestinationsNameAndAMarker) {
     ProjectDocument::copyPackage(source, folder_ / "Demo 2.tavrin", false);
 
     const fs::path copy = folder_ / "Demo 2.tavrin";
-    const JSONTree payload = payloadOf(copy);
+    const JSONTree payload = testing::projectPayload(copy);
     EXPECT_EQ(*payload.find("name"), JSONTree("Demo 2"));
     EXPECT_NE(*payload.find("id"), JSONTree("P1"));
     EXPECT_EQ(payload.find("id")->string()->size(), 10u);
     EXPECT_EQ(JSONTree::parse(readFile(copy / "tavrin.json")), JSONTree::parse(R"({"formatVersion": 1})"));
     EXPECT_TRUE(fs::is_symlink(copy / "clips" / "link.json")) << "links are copied as links";
-    EXPECT_EQ(*payloadOf(source).find("name"), JSONTree("Demo"));
+    EXPECT_EQ(*testing::projectPayload(source).find("name"), JSONTree("Demo"));
     expectNoHiddenPackages();
 
     const fs::path legacy = package("Old.dedaruvivida", JSONTree::parse(R"({"name": "Old"})"));
     ProjectDocument::copyPackage(legacy, folder_ / "Old.tavrin", false);
-    EXPECT_EQ(payloadOf(folder_ / "Old.tavrin").find("id"), nullptr);
+    EXPECT_EQ(testing::projectPayload(folder_ / "Old.tavrin").find("id"), nullptr);
     EXPECT_EQ(JSONTree::parse(readFile(folder_ / "Old.tavrin" / "tavrin.json")), JSONTree::parse(R"({"formatVersion": 1})"));
 }
 
@@ -95,7 +93,7 @@ TEST_F(ProjectSaveAsTest, ReplacingSwapsTheOldPackageOutOnlyOnceTheCopyIsComplet
     ProjectPackageBuilder(source).payload(ProjectPackageBuilder::ownPayload()).build();
     ProjectDocument::copyPackage(source, existing, true);
     EXPECT_FALSE(fs::exists(existing / "only-here.txt"));
-    EXPECT_EQ(*payloadOf(existing).find("name"), JSONTree("Existing"));
+    EXPECT_EQ(*testing::projectPayload(existing).find("name"), JSONTree("Existing"));
     expectNoHiddenPackages();
 }
 
@@ -158,7 +156,7 @@ TEST_F(ProjectSaveAsTest, OwnDocumentMigratesItsLegacyCopy) {
     const ProjectDocument own = ProjectDocument::open(package("Own.tavrin"));
     const ProjectDocument copy = own.savingEdits(folder_ / "Old.tavrin");
     EXPECT_FALSE(copy.isLegacy());
-    EXPECT_EQ(*payloadOf(folder_ / "Old.tavrin").find("version"), JSONTree("4.0.0"));
+    EXPECT_EQ(*testing::projectPayload(folder_ / "Old.tavrin").find("version"), JSONTree("4.0.0"));
 }
 
 }  // namespace
