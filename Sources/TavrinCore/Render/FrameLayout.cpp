@@ -4,8 +4,42 @@
 #include <vector>
 
 #include "TavrinCore/Model/NumberText.h"
+#include "TavrinCore/Model/OutputConfig.h"
 
 namespace tavrin {
+
+namespace {
+
+// Halves away from zero.
+double rounded(double value) { return std::round(value); }
+
+}  // namespace
+
+FrameLayout FrameLayout::make(Size content, const OutputConfig& output, double outputHeight) {
+    const double w = content.width;
+    const double h = content.height;
+    const double height = outputHeight;
+    const double p = output.paddingRatio01;
+    FrameLayout layout;
+    layout.unit = height / 1080;
+    if (const auto ratio = parseRatio(output.aspectRatio)) {
+        const double width = rounded(*ratio * height);
+        layout.canvas = {width, height};
+        const double pad = std::min(height, width) * p / (2 * p + 1);
+        const double s = std::min((height - 2 * pad) / h, (width - 2 * pad) / w);
+        layout.screen.size = {w * s, h * s};
+        layout.screen.origin = {(width - w * s) / 2, (height - h * s) / 2};
+        return layout;
+    }
+    const double pad = std::min(w, h) * p;
+    const double totalW = w + 2 * pad;
+    const double totalH = h + 2 * pad;
+    layout.canvas = {rounded(totalW * height / totalH), height};
+    const double s = height / totalH;
+    layout.screen.size = {w * s, h * s};
+    layout.screen.origin = {(layout.canvas.width - w * s) / 2, pad * s};
+    return layout;
+}
 
 std::optional<double> FrameLayout::parseRatio(std::string_view text) {
     if (const auto whole = NumberText::parse(text)) {
