@@ -147,6 +147,14 @@ GPUImage makeUnary(const GPUImage& input, ImageOp op, const Rect& extent, RefPtr
 
 }  // namespace
 
+GPUImage::GPUImage() = default;
+GPUImage::GPUImage(RefPtr<ImageNode> node) : node_(std::move(node)) {}
+GPUImage::GPUImage(const GPUImage& other) = default;
+GPUImage::GPUImage(GPUImage&& other) noexcept = default;
+GPUImage& GPUImage::operator=(const GPUImage& other) = default;
+GPUImage& GPUImage::operator=(GPUImage&& other) noexcept = default;
+GPUImage::~GPUImage() = default;
+
 const Rect& GPUImage::extent() const { return node_ ? node_->extent : nullRect; }
 
 bool GPUImage::isEmpty() const { return !node_ || ImageRect::isEmpty(node_->extent); }

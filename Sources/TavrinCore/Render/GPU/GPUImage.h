@@ -90,7 +90,12 @@ private:
 class GPUImage {
 public:
     // The empty image (null extent).
-    GPUImage() = default;
+    GPUImage();
+    GPUImage(const GPUImage& other);
+    GPUImage(GPUImage&& other) noexcept;
+    GPUImage& operator=(const GPUImage& other);
+    GPUImage& operator=(GPUImage&& other) noexcept;
+    ~GPUImage();
 
     // A colour without bounds.
     static GPUImage color(LinearRGBA premultiplied);
@@ -132,7 +137,7 @@ public:
 private:
     friend class GPUKernel;
     friend struct ImageNode;
-    explicit GPUImage(RefPtr<ImageNode> node) : node_(std::move(node)) {}
+    explicit GPUImage(RefPtr<ImageNode> node);
     RefPtr<ImageNode> node_;
 };
 

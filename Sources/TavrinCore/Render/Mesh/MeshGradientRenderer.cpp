@@ -77,11 +77,11 @@ MeshUniforms uniforms(const MeshPalette& palette, Size render, double phase) {
     MeshUniforms u;
     for (std::size_t i = 0; i < 5; ++i) {
         if (palette.colors.empty()) {
-            u.slots[i] = {0.5f, 0.5f, 0.5f, 1};
+            u.colors[i] = {0.5f, 0.5f, 0.5f, 1};
             continue;
         }
         const Oklab lab = Oklab::from(palette.colors[std::min(i, palette.colors.size() - 1)]);
-        u.slots[i] = {lab.L, lab.a, lab.b, 1};
+        u.colors[i] = {lab.L, lab.a, lab.b, 1};
     }
     u.phase = float(phase);
     u.width = float(render.width);
@@ -99,12 +99,12 @@ GPUImage image(const MeshPalette& palette, Size size, double phase, std::optiona
     KernelArguments arguments;
     static const char* const slotNames[5] = {"uC0", "uC1", "uC2", "uC3", "uC4"};
     for (std::size_t i = 0; i < 5; ++i) {
-        arguments.set(slotNames[i], u.slots[i][0], u.slots[i][1], u.slots[i][2], u.slots[i][3]);
+        arguments.set(slotNames[i], u.colors[i][0], u.colors[i][1], u.colors[i][2], u.colors[i][3]);
     }
     arguments.set("uPhase", u.phase).set("uSize", u.width, u.height);
     const GPUImage drawn = kernel().apply(Rect(0, 0, render.width, render.height), {}, arguments);
     if (drawn.isEmpty()) {
-        const Oklab slot{u.slots[0][0], u.slots[0][1], u.slots[0][2]};
+        const Oklab slot{u.colors[0][0], u.colors[0][1], u.colors[0][2]};
         const Float3 c = slot.toLinear();
         return GPUImage::color({c.x, c.y, c.z, 1}).cropped(Rect(0, 0, size.width, size.height));
     }

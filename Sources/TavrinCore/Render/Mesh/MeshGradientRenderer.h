@@ -12,7 +12,7 @@ namespace tavrin {
 // What the mesh kernel is handed: five Oklab slot colours (L, a, b, 1), the animation time, the rendered size and
 // the top-left of the tile, padded to 112 bytes.
 struct MeshUniforms {
-    std::array<std::array<float, 4>, 5> slots{};
+    std::array<std::array<float, 4>, 5> colors{};
     float phase = 0;
     float width = 0;
     float height = 0;

@@ -1,0 +1,133 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include <QPainter>
+
+#include "TavrinCore/Model/BackgroundConfig.h"
+#include "TavrinCore/Model/HexColor.h"
+#include "TavrinCore/Model/Rect01.h"
+#include "TavrinCore/Model/StylesConfig.h"
+#include "TavrinCore/Render/FrameState.h"
+#include "TavrinCore/Render/GPU/GPURenderer.h"
+#include "TavrinCore/Render/ShadowGeometry.h"
+
+namespace tavrin {
+
+class AssetLibrary;
+
+// Draws the layers of an output frame as GPU image recipes. One caller uses a compositor at a time; it keeps the
+// rendered background (until the setting or the canvas size changes) and the uploaded device body mask.
+class FrameCompositor {
+public:
+    using ShadowModel = tavrin::ShadowModel;
+
+    // A window of an AI take placed on the canvas (top-down canvas pixels): its corner radius, and trim, the
+    // size of one recording pixel on the canvas.
+    struct TakeWindowRect {
+        Rect rect;
+        double radius = 0;
+        double trim = 0;
+        bool operator==(const TakeWindowRect&) const = default;
+    };
+
+    // The shadow of projects drawn in the legacy style.
+    static constexpr ShadowModel shadow{3.5, 2.0, 1.0, 1.0, 40};
+    // The current style's shadow when the directional one is not used.
+    static constexpr ShadowModel shadowV4{1.0, 1.6, 1.0, 0.0, 0.0};
+    // Drawn screen radius = screenBorderRadius · unit · radiusScale.
+    static constexpr double radiusScale = 0.62;
+
+    FrameCompositor(std::shared_ptr<GPURenderer> renderer, AssetLibrary& assets);
+
+    GPURenderer& renderer() const { return *renderer_; }
+
+    // Red, green and blue in 0...1 of colour text: blanks trimmed, one "#" dropped, three digits doubled, then
+    // the first six characters read as one hexadecimal number (one leading "+" allowed); black when unreadable.
+    static RGB rgb(std::string_view text);
+
+    // --- Backgrounds (image convention: origin bottom-left) ---
+
+    // The full-canvas background over (0, 0, size). base is the project folder; mesh the frame's palette and
+    // phase; recording the frame after masks and covers (read only by "none" with blurRecording).
+    GPUImage background(const BackgroundConfig& config, Size size, const std::optional<std::filesystem::path>& base,
+                        const std::optional<FrameState::Mesh>& mesh, const GPUImage* recording);
+    // The background before it is rendered; never empty for a size of at least a pixel.
+    GPUImage backgroundSource(const BackgroundConfig& config, Size size,
+                              const std::optional<std::filesystem::path>& base);
+    // The image rendered into a texture over the rect; the image itself when that fails.
+    GPUImage rasterised(const GPUImage& image, const Rect& rect);
+    // Scaled to cover the rect (at the origin), centred, cropped to it.
+    static GPUImage aspectFill(const GPUImage& image, const Rect& rect);
+    // Covering (0, 0, size), blurred heavily at an eighth of the size.
+    static GPUImage blurredFill(const GPUImage& image, Size size);
+    // The gradient over (0, 0, size) in whole pixels (at least one).
+    static GPUImage gradient(const GradientConfig& gradient, Size size);
+    // How many times a cached background kind was rendered; for tests of the cache.
+    std::size_t backgroundRenders() const { return backgroundRenders_; }
+
+    // The largest rect of the device picture's aspect that fits in rect, centred; rect itself without a device
+    // or when the aspects agree within 0.1 %.
+    static Rect deviceRect(const Rect& rect, const DeviceFrames::Frame* device);
+    // Colour and alpha scaled by the opacity (0 below 0); the image itself at 1 or more.
+    static GPUImage faded(const GPUImage& image, double opacity);
+    // Alpha scaled by the opacity; the image itself at 0.999 or more.
+    static GPUImage fade(const GPUImage& image, double opacity);
+
+    // --- Window shadow ---
+
+    // What the composition hands the window shadow; rects are top-down canvas pixels.
+    struct ShadowInputs {
+        GPUImage backdrop;
+        Rect deviceRect;       // D
+        Rect clipRect;         // C: the screen's clip
+        double screenRadius = 0;
+        Rect stage;            // K
+        double u = 1;          // canvas.height / 1080
+        double layoutUnit = 1;
+        Rect restRect;         // the screen at rest
+        Size canvas;
+        Rect01 crop;
+        double cropWidth = 0;  // visible width of the recording in recording pixels
+        Rect screenContent;    // S
+        Size videoSize;
+    };
+    // The backdrop with the shadow of the recorded window (or of each window of an AI take) on it.
+    GPUImage windowShadow(const ShadowInputs& inputs, const ShadowConfig& config, const FrameState& state);
+    // The take's windows on the canvas.
+    static std::vector<TakeWindowRect> takeWindowRects(const std::vector<TakeWindows::Shape>& shapes,
+                                                       const Rect01& crop, double cropWidth,
+                                                       const Rect& screenContent, double videoWidth);
+
+private:
+    GPUImage fallbackGradient(Size size) const;
+    GPUImage bodyMask(const DeviceFrames::Frame& device);
+    GPUImage flatShadow(const GPUImage& result, const Rect& caster, double radius, Point offset, double sigma,
+                        double alpha, double spread, Size canvas) const;
+
+    struct BackgroundKey {
+        BackgroundConfig config;
+        Size size;
+        bool operator==(const BackgroundKey&) const = default;
+    };
+
+    std::shared_ptr<GPURenderer> renderer_;
+    AssetLibrary& assets_;
+    std::optional<std::pair<BackgroundKey, GPUImage>> backgroundCache_;
+    std::size_t backgroundRenders_ = 0;
+    std::optional<std::pair<std::string, GPUImage>> bodyMaskCache_;
+};
+
+// Draws a gradient setting with a 2-D painter (screenshots and other CPU pictures).
+namespace GradientDrawing {
+
+// The gradient over rect (top-down); points are 0...1 of the rect with y from the top. Stops are taken in
+// location order; without stops the rect is filled black.
+void draw(const GradientConfig& gradient, const QRectF& rect, QPainter& painter);
+
+}  // namespace GradientDrawing
+
+}  // namespace tavrin
