@@ -5,10 +5,13 @@
 
 namespace tavrin::testing {
 
-GPURenderer& sharedRenderer() {
-    static GPURenderer* renderer = new GPURenderer(GPUContext::create());
+const std::shared_ptr<GPURenderer>& sharedRendererPointer() {
+    // Kept to the end of the process: the driver may already be gone when statics are destroyed.
+    static auto* renderer = new std::shared_ptr<GPURenderer>(std::make_shared<GPURenderer>(GPUContext::create()));
     return *renderer;
 }
+
+GPURenderer& sharedRenderer() { return *sharedRendererPointer(); }
 
 std::string PixelDifference::describe() const {
     return "largest difference " + std::to_string(maximum) + " at (" + std::to_string(x) + ", " + std::to_string(y) +

@@ -13,6 +13,7 @@ namespace tavrin::testing {
 
 // One context and renderer for the whole test program (Mesa's software renderer when there is no GPU).
 GPURenderer& sharedRenderer();
+const std::shared_ptr<GPURenderer>& sharedRendererPointer();
 
 // The largest difference of any channel of two pictures of one size, and where it is.
 struct PixelDifference {

@@ -277,9 +277,10 @@ struct GPURenderer::Impl {
             case ImageOp::composite: return evaluateComposite(node, region);
             case ImageOp::blendWithMask: {
                 const Rect r = integral(region);
-                const Sampler a = evaluate(node.inputs[0], r);
-                const Sampler b = evaluate(node.inputs[1], r);
-                const Sampler m = evaluate(node.inputs[2], r);
+                const Rect reads = ImageRect::grown(r, 1);
+                const Sampler a = evaluate(node.inputs[0], reads);
+                const Sampler b = evaluate(node.inputs[1], reads);
+                const Sampler m = evaluate(node.inputs[2], reads);
                 Sampler target = makeTarget(r, 1);
                 draw(program(blendProgram), target, {&a, &b, &m}, [](GPUProgram&) {}, node.extent);
                 return target;
@@ -288,7 +289,7 @@ struct GPURenderer::Impl {
             case ImageOp::colorClamp: return evaluateColorMatrix(node, region);
             case ImageOp::toneCurve: {
                 const Rect r = integral(region);
-                const Sampler s = evaluate(node.inputs[0], r);
+                const Sampler s = evaluate(node.inputs[0], ImageRect::grown(r, 1));
                 Sampler target = makeTarget(r, 1);
                 const bool toSRGB = node.toSRGB;
                 draw(
@@ -359,17 +360,17 @@ struct GPURenderer::Impl {
         const GPUImage& foreground = node.inputs[0];
         const GPUImage& background = node.inputs[1];
         if (node.mode == CompositeMode::sourceOver) {
-            Sampler b = evaluate(background, r);
+            Sampler b = evaluate(background, ImageRect::grown(r, 1));
             if (b.isPlain() && b.tex->useCount() == 1 && b.texelSize == 1 && b.margin == 1 &&
                 b.tex->format() == GPUPixelFormat::rgba16f && b.texRect.contains(r)) {
                 blendOver(foreground, b, r);
                 return b;
             }
-            const Sampler f = evaluate(foreground, r);
+            const Sampler f = evaluate(foreground, ImageRect::grown(r, 1));
             return compositePass(f, b, r, node);
         }
-        const Sampler f = evaluate(foreground, r);
-        const Sampler b = evaluate(background, r);
+        const Sampler f = evaluate(foreground, ImageRect::grown(r, 1));
+        const Sampler b = evaluate(background, ImageRect::grown(r, 1));
         return compositePass(f, b, r, node);
     }
 
@@ -405,7 +406,7 @@ struct GPURenderer::Impl {
 
     Sampler evaluateColorMatrix(const ImageNode& node, const Rect& region) {
         const Rect r = integral(region);
-        const Sampler s = evaluate(node.inputs[0], r);
+        const Sampler s = evaluate(node.inputs[0], ImageRect::grown(r, 1));
         float rows[16];
         float bias[4] = {0, 0, 0, 0};
         float minimum[4] = {-1e30f, -1e30f, -1e30f, -1e30f};
@@ -486,7 +487,8 @@ struct GPURenderer::Impl {
         }
         if (factor == 1) {
             const int taps = gaussianWeights(sigma);
-            const Rect horizontalRegion(r.minX(), r.minY() - taps, r.width(), r.height() + 2 * taps);
+            // One more pixel on every side, so that the vertical pass's margin reads real values too.
+            const Rect horizontalRegion(r.minX() - 1, r.minY() - taps - 1, r.width() + 2, r.height() + 2 * taps + 2);
             const Sampler horizontal = makeTarget(horizontalRegion, 1);
             blurPass(input, horizontal, 1, 0, taps);
             const Sampler vertical = makeTarget(r, 1);
@@ -522,7 +524,7 @@ struct GPURenderer::Impl {
         const double radius = std::min(node.radius, 511.0);
         const int reach = int(std::floor(radius));
         const Rect r = integral(region);
-        const Rect levelRegion = ImageRect::grown(r, reach);
+        const Rect levelRegion = ImageRect::grown(r, reach + 1);
         const Sampler input = evaluate(node.inputs[0], levelRegion);
         if (input.kind == Sampler::empty) {
             return {};
