@@ -13,6 +13,11 @@ struct SpringConfig {
     // The motion counts as settled once it is this close.
     double precision = 0.002;
 
+    // The glide of timeline motion (masks, zooms).
+    static constexpr SpringConfig timelineDefault() { return {125, 12, 1.5, true, 0.002}; }
+    // Mass 0: the value jumps to its target at the next step.
+    static constexpr SpringConfig instant() { return {1, 1, 0, true, 0.002}; }
+
     template <class Self, class Visit>
     static void forEachField(Self& self, Visit&& visit) {
         visit("stiffness", self.stiffness);
