@@ -28,7 +28,10 @@ vec4 kernelMain(vec2 point) {
     vec2 p = (point - uCenter) / uUnit;
     vec2 h = uHalfSize / uUnit;
     float r = uRadius / uUnit;
-    float proximity = 1.0 - clamp(roundedRectDistance(p, h, r) / max(uFalloff, 1.0), 0.0, 1.0);
+    float inside = roundedRectDistance(p, h, r);
+    // More than 2 units inside the caster every ray starts in its shadow: full strength, no tracing.
+    if (inside < -2.0) return vec4(0.0, 0.0, 0.0, uAlpha);
+    float proximity = 1.0 - clamp(inside / max(uFalloff, 1.0), 0.0, 1.0);
     if (proximity <= 0.001) return vec4(0.0);
     vec2 toLight = uLight - p;
     float dist = max(length(toLight), 1.0);
@@ -108,7 +111,11 @@ double DirectionalShadow::mask(Point point) const {
     const Point p{(point.x - center.x) / unit, (point.y - center.y) / unit};
     const Size h{halfSize.width / unit, halfSize.height / unit};
     const double r = cornerRadius / unit;
-    const double proximity = 1 - std::clamp(roundedRectDistance(p, h, r) / std::max(falloff, 1.0), 0.0, 1.0);
+    const double inside = roundedRectDistance(p, h, r);
+    if (inside < -2) {
+        return 1;
+    }
+    const double proximity = 1 - std::clamp(inside / std::max(falloff, 1.0), 0.0, 1.0);
     if (proximity <= 0.001) {
         return 0;
     }
