@@ -28,6 +28,20 @@ struct SpringConfig {
     }
     TAVRIN_JSON_FIELDS(SpringConfig)
     bool operator==(const SpringConfig&) const = default;
+
+    // 1.5 times stiffer; unchanged when the stiffness or the mass is 0.
+    constexpr SpringConfig loupeVariant() const {
+        if (stiffness == 0 || mass == 0) {
+            return *this;
+        }
+        SpringConfig stiffer = *this;
+        stiffer.stiffness *= 1.5;
+        return stiffer;
+    }
+    // The stiffness, damping and mass of other, with this clamp and precision.
+    constexpr SpringConfig merging(const SpringConfig& other) const {
+        return SpringConfig{other.stiffness, other.damping, other.mass, clamp, precision};
+    }
 };
 
 // The motion springs and motion blur of a project (the "animations" object of the configuration).

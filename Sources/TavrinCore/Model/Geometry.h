@@ -148,11 +148,51 @@ struct Rect {
         return Rect(x0, y0, std::ceil(r.maxX()) - x0, std::ceil(r.maxY()) - y0);
     }
 
+    // Scaled by min(container ÷ size) on both axes, at most 1 unless upscale, and placed in the container at
+    // the anchor: (0, 0) puts it at the container's top left corner, (1, 1) at the bottom right.
+    Rect fitInside(const Rect& container, Point anchor, bool upscale) const {
+        double s = std::min(container.width() / size.width, container.height() / size.height);
+        if (!upscale && s > 1) {
+            s = 1;
+        }
+        return placed(container, anchor, s);
+    }
+    // Scaled by max(container ÷ size) so that it covers the container, overflowing it on one axis, and placed
+    // at the anchor.
+    Rect cover(const Rect& container, Point anchor) const {
+        return placed(container, anchor, std::max(container.width() / size.width, container.height() / size.height));
+    }
+    // Grown on every edge by ratio × the shorter side; a negative ratio takes away exactly what the positive
+    // ratio adds to the result.
+    Rect padByRatio(double ratio) const {
+        const double side = std::min(size.width, size.height);
+        const double k = 1 + 2 * std::abs(ratio);
+        const double grown = ratio >= 0 ? side * k : side / k;
+        const double edge = (grown - side) / 2;
+        return Rect(origin.x - edge, origin.y - edge, size.width + 2 * edge, size.height + 2 * edge);
+    }
+    // minX, minY, width and height each moved toward other's by t; t is not clamped.
+    Rect lerp(const Rect& to, double t) const {
+        const Rect a = standardized();
+        const Rect b = to.standardized();
+        auto mix = [t](double u, double v) { return u + (v - u) * t; };
+        return Rect(mix(a.origin.x, b.origin.x), mix(a.origin.y, b.origin.y), mix(a.size.width, b.size.width),
+                    mix(a.size.height, b.size.height));
+    }
+
     bool operator==(const Rect& other) const {
         if (isNull() || other.isNull()) {
             return isNull() && other.isNull();
         }
         return origin == other.origin && size == other.size;
+    }
+
+private:
+    Rect placed(const Rect& container, Point anchor, double scale) const {
+        const double w = size.width * scale;
+        const double h = size.height * scale;
+        return Rect(container.minX() + anchor.x * (container.width() - w),
+                    container.minY() + anchor.y * (container.height() - h), w, h);
     }
 };
 
