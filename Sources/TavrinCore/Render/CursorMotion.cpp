@@ -97,16 +97,7 @@ bool isPressOrDrag(const CursorEvent& event) {
 }  // namespace
 
 const SpringConfig& CursorMotion::dragSpring() {
-    static const SpringConfig spring = [] {
-        SpringConfig base{1000, 40, 1, true, 0.002};
-        const double settle = ExactSpring::settleTime(base);
-        if (settle > 40) {
-            const double k = settle / 40;
-            base.stiffness = 1000 * k * k;
-            base.damping = 40 * k;
-        }
-        return base;
-    }();
+    static const SpringConfig spring = ExactSpring::settlingWithin({1000, 40, 1, true, 0.002}, 40);
     return spring;
 }
 

@@ -180,6 +180,18 @@ double ExactSpring::settleTime(const SpringConfig& config) {
     return settle;
 }
 
+SpringConfig ExactSpring::settlingWithin(const SpringConfig& config, double ms) {
+    const double settle = settleTime(config);
+    if (!(settle > ms)) {
+        return config;
+    }
+    const double k = settle / ms;
+    SpringConfig faster = config;
+    faster.stiffness *= k * k;
+    faster.damping *= k;
+    return faster;
+}
+
 std::vector<double> ExactSpring::trajectory(const SpringConfig& config, int maxMs) {
     std::vector<double> values{0.0};
     if (config.mass == 0) {

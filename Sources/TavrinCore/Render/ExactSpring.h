@@ -53,6 +53,9 @@ struct ExactSpring {
     // Milliseconds a move of 1000 units from rest needs to settle (at most about 20 s); 0 for mass 0. Cached
     // per configuration for the whole process; safe from any thread.
     static double settleTime(const SpringConfig& config);
+    // The configuration made k times faster (stiffness × k², damping × k) when its settle time exceeds ms, with
+    // k = settle time ÷ ms, so that it settles within ms; unchanged otherwise.
+    static SpringConfig settlingWithin(const SpringConfig& config, double ms);
     // The step response from 0 toward 1, one value per 1 ms step, starting with 0 and ending at the first
     // exact 1 (the rest snap) or after maxMs steps.
     static std::vector<double> trajectory(const SpringConfig& config, int maxMs);
