@@ -3,8 +3,26 @@
 #include <functional>
 
 #include "TavrinCore/Model/HashCombine.h"
+#include "TavrinCore/Render/Mesh/MeshColor.h"
+#include "TavrinCore/Render/Mesh/MeshIntensity.h"
+#include "TavrinCore/Render/Mesh/MeshPaletteExtractor.h"
 
 namespace tavrin {
+
+ShotBackground ShotBackground::meshBackground(const QImage& image, double intensity) {
+    MeshPalette palette = MeshIntensity::apply(MeshPaletteExtractor::palette(image), intensity);
+    // A picture without any colour stands for the fallback palette's first colour.
+    if (palette.colors.empty()) {
+        palette = MeshIntensity::apply(MeshPalette::fallback(), intensity);
+    }
+    const Float3 srgb = MeshColor::srgbFromLinear(palette.colors.front());
+    ShotBackground background;
+    background.id = "mesh";
+    background.type = Kind::color;
+    background.color = ShotColor{srgb.x, srgb.y, srgb.z, 1};
+    background.mesh = ShotMesh{intensity};
+    return background;
+}
 
 std::optional<ShotBackground::Kind> ShotBackground::kindFromText(std::string_view text) {
     if (text == "color") {

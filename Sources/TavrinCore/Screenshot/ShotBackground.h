@@ -5,6 +5,8 @@
 #include <string>
 
 
+#include <QImage>
+
 #include "TavrinCore/Model/JSONCoding.h"
 #include "TavrinCore/Screenshot/ShotColor.h"
 #include "TavrinCore/Screenshot/ShotFileReference.h"
@@ -24,6 +26,10 @@ struct ShotBackground {
     std::optional<std::string> tooltip;
     std::optional<ShotFileReference> fileReference;
     std::optional<ShotMesh> mesh;
+
+    // A mesh-gradient background from the image's palette: its first colour, adjusted for the intensity, stands
+    // for the background; the intensity is stored as given.
+    static ShotBackground meshBackground(const QImage& image, double intensity);
 
     static std::optional<Kind> kindFromText(std::string_view text);
     static std::string_view kindText(Kind kind);

@@ -1,8 +1,15 @@
 #include "TavrinCore/Screenshot/ShotGradient.h"
 
 #include <cctype>
+#include <cmath>
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageWriter>
+#include <QPainter>
 
 #include "TavrinCore/Model/NumberText.h"
+#include "TavrinCore/Render/FrameCompositor.h"
 #include "TavrinCore/Screenshot/ShotBackgroundDefaults.h"
 
 namespace tavrin::ShotGradient {
@@ -75,6 +82,51 @@ ShotBackground background(const std::vector<GradientStop>& stops) {
     result.id = id(stops);
     result.type = ShotBackground::Kind::image;
     result.tooltip = "Gradient";
+    return result;
+}
+
+std::optional<std::string> tiff(const std::vector<GradientStop>& stops, Size aspect) {
+    if (!std::isfinite(aspect.width) || !std::isfinite(aspect.height)) {
+        return std::nullopt;
+    }
+    const double scale = 1024 / std::max(1.0, std::max(aspect.width, aspect.height));
+    const int width = static_cast<int>(std::max(1.0, std::round(aspect.width * scale)));
+    const int height = static_cast<int>(std::max(1.0, std::round(aspect.height * scale)));
+    QImage image(width, height, QImage::Format_RGB32);
+    if (image.isNull()) {
+        return std::nullopt;
+    }
+    image.fill(Qt::black);
+    {
+        QPainter painter(&image);
+        GradientDrawing::draw(config(stops), QRectF(0, 0, width, height), painter);
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "tiff");
+    writer.setCompression(1);  // LZW
+    if (!writer.write(image)) {
+        return std::nullopt;
+    }
+    return bytes.toStdString();
+}
+
+ShotDocument materialized(const ShotDocument& document, Size documentSize, const ShotPackage& package) {
+    const auto& background = document.globals.background;
+    if (!background || background->fileReference) {
+        return document;
+    }
+    const auto gradientStops = stops(background->id);
+    if (!gradientStops) {
+        return document;
+    }
+    const auto bytes = tiff(*gradientStops, documentSize);
+    if (!bytes) {
+        return document;
+    }
+    ShotDocument result = document;
+    result.globals.background->fileReference = package.addFile(*bytes, "tiff", 1);
     return result;
 }
 
