@@ -1,0 +1,242 @@
+#include "TavrinCore/Media/AudioTrackDecoder.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "TavrinCore/Media/MediaError.h"
+
+extern "C" {
+#include <libavutil/channel_layout.h>
+#include <libavutil/samplefmt.h>
+}
+
+namespace tavrin {
+
+namespace {
+
+constexpr int maxDecodeErrors = 64;
+// Decoding starts this far before a sought time, so that the decoder has settled when the wanted sample comes.
+constexpr double preRollSeconds = 0.1;
+
+}  // namespace
+
+AudioTrackDecoder::AudioTrackDecoder(const std::filesystem::path& file, int streamIndex, AudioFormat format)
+    : file_(file), streamIndex_(streamIndex), format_(format) {
+    AVFormatContext* raw = nullptr;
+    if (const int code = avformat_open_input(&raw, file.c_str(), nullptr, nullptr); code < 0) {
+        throw MediaError::ffmpeg("Couldn't open the audio of", file, code);
+    }
+    input_.reset(raw);
+    if (const int code = avformat_find_stream_info(input_.get(), nullptr); code < 0) {
+        throw MediaError::ffmpeg("Couldn't read the audio of", file, code);
+    }
+    if (streamIndex < 0 || static_cast<unsigned>(streamIndex) >= input_->nb_streams ||
+        input_->streams[streamIndex]->codecpar->codec_type != AVMEDIA_TYPE_AUDIO) {
+        throw MediaError::file("Couldn't read the audio of", file, "no such audio track");
+    }
+    stream_ = input_->streams[streamIndex];
+    for (unsigned i = 0; i < input_->nb_streams; ++i) {
+        input_->streams[i]->discard = static_cast<int>(i) == streamIndex ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+    }
+    const AVCodec* decoder = avcodec_find_decoder(stream_->codecpar->codec_id);
+    if (decoder == nullptr) {
+        throw MediaError::file("Couldn't decode the audio of", file,
+                               std::string("no decoder for ") + avcodec_get_name(stream_->codecpar->codec_id));
+    }
+    codec_.reset(avcodec_alloc_context3(decoder));
+    if (!codec_) {
+        throw std::bad_alloc();
+    }
+    if (const int code = avcodec_parameters_to_context(codec_.get(), stream_->codecpar); code < 0) {
+        throw MediaError::ffmpeg("Couldn't decode the audio of", file, code);
+    }
+    codec_->pkt_timebase = stream_->time_base;
+    if (const int code = avcodec_open2(codec_.get(), decoder, nullptr); code < 0) {
+        throw MediaError::ffmpeg("Couldn't decode the audio of", file, code);
+    }
+    packet_ = ffmpeg::makePacket();
+    frame_ = ffmpeg::makeFrame();
+    fifo_ = av_audio_fifo_alloc(format_.sampleFormat, format_.channelCount, 8192);
+    if (fifo_ == nullptr) {
+        throw std::bad_alloc();
+    }
+}
+
+AudioTrackDecoder::~AudioTrackDecoder() {
+    av_audio_fifo_free(fifo_);
+    av_freep(&convertBuffer_);
+    av_channel_layout_uninit(&resampleLayout_);
+}
+
+MediaTime AudioTrackDecoder::position() const {
+    return referenceTime_ + MediaTime::make(consumed_, format_.sampleRate);
+}
+
+void AudioTrackDecoder::seek(const MediaTime& time) {
+    if (!time.isValid()) {
+        return;
+    }
+    if (!awaitingFirstFrame_ && time == position()) {
+        return;
+    }
+    ++seekCount_;
+    const MediaTime from = time - MediaTime::seconds(preRollSeconds, 1000);
+    const std::int64_t target = from.scaled(stream_->time_base.den, stream_->time_base.num).floorTicks(1);
+    av_seek_frame(input_.get(), streamIndex_, target, AVSEEK_FLAG_BACKWARD);
+    avcodec_flush_buffers(codec_.get());
+    av_audio_fifo_reset(fifo_);
+    resample_.reset();
+    resampleRate_ = 0;
+    inputEnded_ = false;
+    ended_ = false;
+    awaitingFirstFrame_ = true;
+    referenceTime_ = time;
+    consumed_ = 0;
+    pendingOffset_ = 0;
+    hasTarget_ = true;
+}
+
+void AudioTrackDecoder::pushSilence(std::int64_t frames) {
+    static constexpr int chunk = 1024;
+    alignas(16) static const std::uint8_t zeros[chunk * 8 * 4] = {};
+    while (frames > 0) {
+        const int count = static_cast<int>(std::min<std::int64_t>(frames, chunk));
+        void* data[1] = {const_cast<std::uint8_t*>(zeros)};
+        av_audio_fifo_write(fifo_, data, count);
+        frames -= count;
+    }
+}
+
+void AudioTrackDecoder::convert(const AVFrame* frame) {
+    const int wanted = frame != nullptr ? swr_get_out_samples(resample_.get(), frame->nb_samples)
+                                        : swr_get_out_samples(resample_.get(), 0);
+    if (wanted <= 0) {
+        return;
+    }
+    if (wanted > convertCapacity_) {
+        av_freep(&convertBuffer_);
+        if (av_samples_alloc(&convertBuffer_, nullptr, format_.channelCount, wanted, format_.sampleFormat, 0) < 0) {
+            throw std::bad_alloc();
+        }
+        convertCapacity_ = wanted;
+    }
+    std::uint8_t* out[1] = {convertBuffer_};
+    const int made = frame != nullptr
+                         ? swr_convert(resample_.get(), out, wanted, const_cast<const std::uint8_t**>(frame->extended_data),
+                                       frame->nb_samples)
+                         : swr_convert(resample_.get(), out, wanted, nullptr, 0);
+    if (made <= 0) {
+        return;
+    }
+    int skip = 0;
+    if (pendingOffset_ > 0) {
+        skip = static_cast<int>(std::min<std::int64_t>(pendingOffset_, made));
+        pendingOffset_ -= skip;
+    }
+    if (made > skip) {
+        void* data[1] = {convertBuffer_ + static_cast<std::ptrdiff_t>(skip) * format_.bytesPerFrame()};
+        av_audio_fifo_write(fifo_, data, made - skip);
+    }
+}
+
+bool AudioTrackDecoder::decodeFrame() {
+    int errors = 0;
+    for (;;) {
+        av_frame_unref(frame_.get());
+        const int received = avcodec_receive_frame(codec_.get(), frame_.get());
+        if (received >= 0) {
+            break;
+        }
+        if (received == AVERROR_EOF || (received != AVERROR(EAGAIN) && ++errors > maxDecodeErrors) ||
+            (inputEnded_ && received == AVERROR(EAGAIN))) {
+            if (resample_) {
+                convert(nullptr);
+            }
+            ended_ = true;
+            return false;
+        }
+        if (inputEnded_) {
+            continue;
+        }
+        if (av_read_frame(input_.get(), packet_.get()) < 0) {
+            inputEnded_ = true;
+            avcodec_send_packet(codec_.get(), nullptr);
+            continue;
+        }
+        if (packet_->stream_index == streamIndex_) {
+            const int sent = avcodec_send_packet(codec_.get(), packet_.get());
+            if (sent < 0 && sent != AVERROR(EAGAIN)) {
+                ++errors;
+            }
+        }
+        av_packet_unref(packet_.get());
+    }
+
+    AVFrame* frame = frame_.get();
+    if (frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) {
+        const int channels = frame->ch_layout.nb_channels;
+        av_channel_layout_uninit(&frame->ch_layout);
+        av_channel_layout_default(&frame->ch_layout, channels);
+    }
+    if (!resample_ || resampleRate_ != frame->sample_rate || resampleFormat_ != frame->format ||
+        av_channel_layout_compare(&resampleLayout_, &frame->ch_layout) != 0) {
+        if (resample_) {
+            convert(nullptr);
+        }
+        AVChannelLayout outLayout{};
+        av_channel_layout_default(&outLayout, format_.channelCount);
+        SwrContext* raw = nullptr;
+        const int code = swr_alloc_set_opts2(&raw, &outLayout, format_.sampleFormat, format_.sampleRate,
+                                             &frame->ch_layout, static_cast<AVSampleFormat>(frame->format),
+                                             frame->sample_rate, 0, nullptr);
+        av_channel_layout_uninit(&outLayout);
+        resample_.reset(raw);
+        if (code < 0 || swr_init(resample_.get()) < 0) {
+            resample_.reset();
+            throw MediaError::file("Couldn't convert the audio of", file_, "unsupported sample layout");
+        }
+        resampleRate_ = frame->sample_rate;
+        resampleFormat_ = frame->format;
+        av_channel_layout_uninit(&resampleLayout_);
+        av_channel_layout_copy(&resampleLayout_, &frame->ch_layout);
+    }
+    if (awaitingFirstFrame_) {
+        awaitingFirstFrame_ = false;
+        std::int64_t pts = frame->best_effort_timestamp;
+        if (pts == AV_NOPTS_VALUE) {
+            pts = frame->pts;
+        }
+        const MediaTime frameTime = pts == AV_NOPTS_VALUE
+                                        ? referenceTime_
+                                        : MediaTime::make(pts, stream_->time_base.den).scaled(stream_->time_base.num, 1);
+        if (hasTarget_) {
+            const std::int64_t offset = (referenceTime_ - frameTime).roundedTicks(format_.sampleRate);
+            if (offset > 0) {
+                pendingOffset_ = offset;
+            } else if (offset < 0) {
+                pushSilence(-offset);
+            }
+        } else {
+            referenceTime_ = frameTime;
+        }
+    }
+    convert(frame);
+    return true;
+}
+
+int AudioTrackDecoder::read(void* out, int frames) {
+    while (av_audio_fifo_size(fifo_) < frames && !ended_) {
+        decodeFrame();
+    }
+    const int count = std::min(frames, av_audio_fifo_size(fifo_));
+    if (count <= 0) {
+        return 0;
+    }
+    void* data[1] = {out};
+    av_audio_fifo_read(fifo_, data, count);
+    consumed_ += count;
+    return count;
+}
+
+}  // namespace tavrin

@@ -1,0 +1,324 @@
+#include "TavrinCore/Media/CompositionBuilder.h"
+
+#include <algorithm>
+
+#include "TavrinCore/Media/MediaAsset.h"
+#include "TavrinCore/Media/MediaError.h"
+#include "TavrinCore/Model/NumberText.h"
+#include "TavrinCore/Model/StudioError.h"
+#include "TavrinCore/Model/TimelineMap.h"
+
+namespace tavrin::CompositionBuilder {
+
+namespace {
+
+// The held frame of a frozen slice and the longest lead-in piece.
+const MediaTime heldFrame = MediaTime::make(1, 60);
+const MediaTime leadInPiece = MediaTime::make(1, 30);
+const MediaTime leadInThreshold = MediaTime::make(1, 1000);
+
+MediaTime ms(double milliseconds) { return MediaTime::milliseconds(milliseconds); }
+
+// A length in seconds times a factor, as a time of timescale 600.
+MediaTime scaledLength(const MediaTime& length, double factor) {
+    return MediaTime::seconds(length.toSeconds() * factor);
+}
+
+struct AudioLane {
+    MediaTrack track;
+    int trackID = 0;
+    ProjectMedia::AudioSource::Kind kind = ProjectMedia::AudioSource::Kind::microphone;
+};
+
+std::string sliceText(const char* prefix, const Slice& slice, const std::exception& error) {
+    return prefix + NumberText::description(slice.sourceStartMs) + "-" + NumberText::description(slice.sourceEndMs) +
+           "ms: " + error.what();
+}
+
+// The frame held for a freeze at `point` in a track's range: inside [S, E − 1/60], for at most 1/60 s.
+MediaTimeRange heldRange(const MediaTimeRange& range, const MediaTime& point) {
+    const MediaTime start = range.start;
+    const MediaTime end = range.end();
+    const MediaTime held = min(max(start, end - heldFrame), max(start, point));
+    return {held, min(end - held, heldFrame)};
+}
+
+float volumeFor(const Slice& slice, ProjectMedia::AudioSource::Kind kind) {
+    switch (kind) {
+    case ProjectMedia::AudioSource::Kind::microphone: return static_cast<float>(slice.volume);
+    case ProjectMedia::AudioSource::Kind::system: return static_cast<float>(slice.systemAudioVolume);
+    case ProjectMedia::AudioSource::Kind::device: return static_cast<float>(slice.externalDeviceAudioVolume);
+    }
+    return 1;
+}
+
+// Holds the camera's first frame from the slot start O until the camera start point P, when the camera had not
+// begun yet. Gives whether it did.
+bool leadIn(CompositionTrack& track, const MediaTrack& camera, const MediaTime& slotStart,
+            const MediaTimeRange& clipped, const MediaTimeRange& wanted, const MediaTime& cameraStart) {
+    if (!(clipped.start > wanted.start) || !(cameraStart - slotStart > leadInThreshold) || track.end() > slotStart) {
+        return false;
+    }
+    if (slotStart > track.end()) {
+        track.insertEmpty(MediaTimeRange::fromTo(track.end(), slotStart));
+    }
+    const MediaTime length = min(clipped.duration, leadInPiece);
+    track.insert(camera, {clipped.start, length}, slotStart);
+    track.scale({slotStart, length}, cameraStart - slotStart);
+    return true;
+}
+
+}  // namespace
+
+Result build(const ProjectMedia& media, const std::vector<Slice>& slices, bool muteAudio, bool muteMicrophone,
+             bool muteSystem) {
+    Result result;
+    Composition& composition = result.composition;
+    const auto screenAsset = MediaAsset::open(media.videoURL);
+    const MediaTrack* screen = screenAsset->firstTrack(MediaType::video);
+    if (screen == nullptr) {
+        throw StudioError::missingMedia("video track");
+    }
+    const int screenID = composition.addTrack(MediaType::video);
+    const MediaTimeRange videoRange = screen->timeRange;
+
+    std::vector<AudioLane> lanes;
+    if (!muteAudio) {
+        for (const ProjectMedia::AudioSource& source : media.audio) {
+            using Kind = ProjectMedia::AudioSource::Kind;
+            if ((source.kind == Kind::microphone && muteMicrophone) || (source.kind == Kind::system && muteSystem)) {
+                continue;
+            }
+            const auto asset = MediaAsset::open(source.url);
+            const MediaTrack* track = asset->firstTrack(MediaType::audio);
+            if (track == nullptr) {
+                continue;
+            }
+            lanes.push_back({*track, composition.addTrack(MediaType::audio), source.kind});
+        }
+    }
+
+    struct Placed {
+        MediaTimeRange output;
+        const Slice* slice;
+    };
+    std::vector<Placed> placed;
+    MediaTime cursor = MediaTime::zero();
+    for (const Slice& slice : slices) {
+        const MediaTimeRange clipped =
+            MediaTimeRange::fromTo(ms(slice.sourceStartMs), ms(slice.sourceEndMs)).intersection(videoRange);
+        if (!(clipped.duration > MediaTime::zero())) {
+            continue;
+        }
+        const MediaTime outputLength = scaledLength(clipped.duration, slice.timeScale);
+        CompositionTrack& screenTrack = *composition.track(screenID);
+        if (!slice.freezeAtMs) {
+            try {
+                screenTrack.insert(*screen, clipped, cursor);
+            } catch (const MediaError& error) {
+                throw StudioError::render(sliceText("video slice ", slice, error));
+            }
+            for (const AudioLane& lane : lanes) {
+                const MediaTimeRange part = lane.track.timeRange.intersection(clipped);
+                if (part.duration > MediaTime::zero()) {
+                    try {
+                        composition.track(lane.trackID)->insert(lane.track, part, cursor + (part.start - clipped.start));
+                    } catch (const MediaError& error) {
+                        throw StudioError::render(sliceText("audio slice ", slice, error));
+                    }
+                }
+            }
+            if (slice.timeScale != 1.0) {
+                const MediaTimeRange range{cursor, clipped.duration};
+                composition.track(screenID)->scale(range, outputLength);
+                for (const AudioLane& lane : lanes) {
+                    composition.track(lane.trackID)->scale(range, outputLength);
+                }
+            }
+            placed.push_back({{cursor, outputLength}, &slice});
+        } else {
+            const MediaTimeRange held = heldRange(videoRange, ms(*slice.freezeAtMs));
+            try {
+                screenTrack.insert(*screen, held, cursor);
+            } catch (const MediaError& error) {
+                throw StudioError::render(sliceText("frozen slice ", slice, error));
+            }
+            screenTrack.scale({cursor, held.duration}, outputLength);
+        }
+        cursor += outputLength;
+    }
+
+    if (lanes.empty()) {
+        return result;
+    }
+    AudioMix mix;
+    for (const AudioLane& lane : lanes) {
+        AudioMixInputParameters parameters;
+        parameters.trackID = lane.trackID;
+        for (const Placed& entry : placed) {
+            const float volume = volumeFor(*entry.slice, lane.kind);
+            parameters.setVolumeRamp(volume, volume, entry.output);
+        }
+        mix.inputParameters.push_back(std::move(parameters));
+    }
+    result.audioMix = std::move(mix);
+    return result;
+}
+
+std::optional<Composition> buildCamera(const ProjectMedia& media, const std::vector<Slice>& slices,
+                                       const std::optional<SourceSpans>& spans) {
+    if (spans) {
+        const bool crossfades = std::any_of(slices.begin(), slices.end(), [](const Slice& slice) {
+            return slice.crossfadeInMs && *slice.crossfadeInMs > 0;
+        });
+        if (!spans->sources.empty() || crossfades) {
+            return buildMultiCamera(media, slices, *spans);
+        }
+    }
+    if (!media.cameraURL) {
+        return std::nullopt;
+    }
+    const auto asset = MediaAsset::open(*media.cameraURL);
+    const MediaTrack* camera = asset->firstTrack(MediaType::video);
+    if (camera == nullptr) {
+        return std::nullopt;
+    }
+    Composition composition;
+    const int id = composition.addTrack(MediaType::video);
+    CompositionTrack& track = *composition.track(id);
+    track.preferredTransform = camera->preferredTransform;
+    const MediaTimeRange range = camera->timeRange;
+    const double offset = media.cameraOffsetMs;
+
+    MediaTime cursor = MediaTime::zero();
+    for (const Slice& slice : slices) {
+        const MediaTimeRange wanted =
+            MediaTimeRange::fromTo(ms(slice.sourceStartMs - offset), ms(slice.sourceEndMs - offset));
+        const MediaTimeRange clipped = wanted.intersection(range);
+        const MediaTime slot = scaledLength(wanted.duration, slice.timeScale);
+        if (!slice.freezeAtMs) {
+            if (clipped.duration > MediaTime::zero()) {
+                const MediaTime cameraStart = cursor + scaledLength(clipped.start - wanted.start, slice.timeScale);
+                leadIn(track, *camera, cursor, clipped, wanted, cameraStart);
+                track.insert(*camera, clipped, cameraStart);
+                if (slice.timeScale != 1.0) {
+                    track.scale({cameraStart, clipped.duration}, scaledLength(clipped.duration, slice.timeScale));
+                }
+            }
+        } else {
+            const MediaTimeRange held = heldRange(range, ms(*slice.freezeAtMs - offset));
+            if (held.duration > MediaTime::zero()) {
+                track.insert(*camera, held, cursor);
+                track.scale({cursor, held.duration}, slot);
+            }
+        }
+        cursor += slot;
+    }
+    return composition;
+}
+
+std::optional<Composition> buildMultiCamera(const ProjectMedia& media, const std::vector<Slice>& slices,
+                                            const SourceSpans& spans) {
+    struct Camera {
+        std::filesystem::path url;
+        double offsetMs = 0;
+        double baseMs = 0;
+    };
+    std::vector<std::optional<Camera>> cameras;
+    cameras.reserve(slices.size());
+    for (const Slice& slice : slices) {
+        std::optional<Camera> camera;
+        if (const ClipSource* owner = spans.sourceContaining(slice.sourceStartMs)) {
+            const auto entry = media.sources.find(owner->id);
+            if (entry != media.sources.end()) {
+                if (const SourceMedia::Recording* recording = entry->second.recording();
+                    recording != nullptr && recording->media && recording->media->cameraURL) {
+                    camera = Camera{*recording->media->cameraURL, recording->media->cameraOffsetMs, owner->baseMs};
+                }
+            }
+        } else if (media.cameraURL) {
+            camera = Camera{*media.cameraURL, media.cameraOffsetMs, 0};
+        }
+        cameras.push_back(std::move(camera));
+    }
+    const auto first = std::find_if(cameras.begin(), cameras.end(), [](const auto& c) { return c.has_value(); });
+    if (first == cameras.end()) {
+        return std::nullopt;
+    }
+    Composition composition;
+    const int id = composition.addTrack(MediaType::video);
+    CompositionTrack& track = *composition.track(id);
+    if (const MediaTrack* firstTrack = MediaAsset::open((*first)->url)->firstTrack(MediaType::video)) {
+        track.preferredTransform = firstTrack->preferredTransform;
+    }
+
+    const TimelineMap map(slices);
+    for (std::size_t i = 0; i < slices.size(); ++i) {
+        if (!cameras[i]) {
+            continue;
+        }
+        const Slice& slice = slices[i];
+        const Camera& camera = *cameras[i];
+        const auto asset = MediaAsset::open(camera.url);
+        const MediaTrack* source = asset->firstTrack(MediaType::video);
+        if (source == nullptr) {
+            continue;
+        }
+        const double crossfade = map.crossfadeAt(i);
+        const MediaTime slotStart = ms(map.outputStarts()[i] + crossfade);
+        const double shift = camera.baseMs + camera.offsetMs;
+        if (!slice.freezeAtMs) {
+            const MediaTimeRange wanted = MediaTimeRange::fromTo(
+                ms(crossfade / std::max(slice.timeScale, TimelineMap::minTimeScale) + slice.sourceStartMs - shift),
+                ms(slice.sourceEndMs - shift));
+            const MediaTimeRange clipped = wanted.intersection(source->timeRange);
+            if (!(clipped.duration > MediaTime::zero())) {
+                continue;
+            }
+            const MediaTime cameraStart = slotStart + scaledLength(clipped.start - wanted.start, slice.timeScale);
+            leadIn(track, *source, slotStart, clipped, wanted, cameraStart);
+            if (cameraStart > track.end()) {
+                track.insertEmpty(MediaTimeRange::fromTo(track.end(), cameraStart));
+            }
+            if (!(cameraStart < track.end())) {
+                track.insert(*source, clipped, cameraStart);
+                if (slice.timeScale != 1.0) {
+                    track.scale({cameraStart, clipped.duration}, scaledLength(clipped.duration, slice.timeScale));
+                }
+            }
+        } else {
+            const MediaTimeRange held = heldRange(source->timeRange, ms(*slice.freezeAtMs - shift));
+            const MediaTime slotEnd =
+                ms(map.outputStarts()[i] + (slice.sourceEndMs - slice.sourceStartMs) * slice.timeScale);
+            if (held.duration > MediaTime::zero() && slotEnd > slotStart && !(slotStart < track.end())) {
+                if (slotStart > track.end()) {
+                    track.insertEmpty(MediaTimeRange::fromTo(track.end(), slotStart));
+                }
+                track.insert(*source, held, slotStart);
+                track.scale({slotStart, held.duration}, slotEnd - slotStart);
+            }
+        }
+    }
+    return composition;
+}
+
+AffineTransform cameraTransform(const ProjectMedia& media) {
+    if (!media.cameraURL) {
+        return AffineTransform::identity();
+    }
+    const auto asset = MediaAsset::open(*media.cameraURL);
+    const MediaTrack* camera = asset->firstTrack(MediaType::video);
+    if (camera == nullptr || camera->preferredTransform.isIdentity()) {
+        return AffineTransform::identity();
+    }
+    const AffineTransform& turn = camera->preferredTransform;
+    const double width = camera->naturalSize.width;
+    const double height = camera->naturalSize.height;
+    const Rect box = turn.apply(Rect(0, 0, width, height));
+    return AffineTransform{1, 0, 0, -1, 0, height}
+        .then(turn)
+        .then(AffineTransform::translation(-box.minX(), -box.minY()))
+        .then(AffineTransform{1, 0, 0, -1, 0, box.height()});
+}
+
+}  // namespace tavrin::CompositionBuilder
