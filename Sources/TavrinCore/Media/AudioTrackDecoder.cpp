@@ -192,6 +192,11 @@ bool AudioTrackDecoder::decodeFrame() {
                                              frame->sample_rate, 0, nullptr);
         av_channel_layout_uninit(&outLayout);
         resample_.reset(raw);
+        // A mono recording plays at full level on both sides (the resampler would lower it by 3 dB).
+        if (code >= 0 && frame->ch_layout.nb_channels == 1 && format_.channelCount == 2) {
+            const double both[2] = {1.0, 1.0};
+            swr_set_matrix(resample_.get(), both, 1);
+        }
         if (code < 0 || swr_init(resample_.get()) < 0) {
             resample_.reset();
             throw MediaError::file("Couldn't convert the audio of", file_, "unsupported sample layout");
