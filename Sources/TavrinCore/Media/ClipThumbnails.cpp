@@ -7,6 +7,8 @@
 #include <QTransform>
 
 #include <cmath>
+#include <cstdint>
+#include <fstream>
 #include <limits>
 #include <system_error>
 
@@ -14,7 +16,6 @@
 #include "TavrinCore/Media/ImageSource.h"
 #include "TavrinCore/Media/MediaAsset.h"
 #include "TavrinCore/Media/VideoTrackDecoder.h"
-#include "TavrinCore/Platform/AtomicFile.h"
 
 namespace tavrin {
 
@@ -54,7 +55,8 @@ std::optional<QImage> movieFrame(VideoTrackDecoder& decoder, const MediaTrack& t
 
 }  // namespace
 
-ClipThumbnails::ClipThumbnails(std::filesystem::path cacheDir) : cacheDir_(std::move(cacheDir)) {}
+ClipThumbnails::ClipThumbnails(std::filesystem::path cacheDir, std::size_t capacity)
+    : cacheDir_(std::move(cacheDir)), capacity_(capacity) {}
 
 ClipThumbnails::~ClipThumbnails() = default;
 
@@ -109,7 +111,7 @@ void ClipThumbnails::remember(const QImage& picture, const std::string& key) {
         order_.push_back(key);
     }
     memory_[key] = picture;
-    while (order_.size() > memoryCapacity) {
+    while (order_.size() > capacity_) {
         memory_.erase(order_.front());
         order_.erase(order_.begin());
     }
@@ -131,10 +133,21 @@ void ClipThumbnails::store(const QImage& picture, const std::string& key) {
     if (!writer.write(picture)) {
         return;
     }
-    try {
-        AtomicFile::write(*file, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    } catch (const AtomicFileError&) {
-        // The picture is still given to the caller; it is made again next time.
+    // A cache file needs no flush to disk, only never to be seen half written: a temporary file is renamed.
+    std::filesystem::path temporary = *file;
+    temporary += ".partial-" + std::to_string(reinterpret_cast<std::uintptr_t>(this));
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(bytes.constData(), bytes.size());
+        if (!out) {
+            out.close();
+            std::filesystem::remove(temporary, ignored);
+            return;
+        }
+    }
+    std::filesystem::rename(temporary, *file, ignored);
+    if (ignored) {
+        std::filesystem::remove(temporary, ignored);
     }
 }
 

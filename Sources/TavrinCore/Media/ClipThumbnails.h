@@ -31,7 +31,7 @@ public:
     static constexpr int imageMaxSide = 960;
     static constexpr double endMarginMs = 50;
 
-    explicit ClipThumbnails(std::filesystem::path cacheDir);
+    explicit ClipThumbnails(std::filesystem::path cacheDir, std::size_t capacity = memoryCapacity);
     ~ClipThumbnails();
 
     // The source time one thumbnail stands for at a timeline scale: 1, 2, 5, 10, 30 or 60 seconds.
@@ -57,6 +57,7 @@ private:
     void store(const QImage& picture, const std::string& key);
 
     std::filesystem::path cacheDir_;
+    std::size_t capacity_;
     std::mutex mutex_;
     std::map<std::string, QImage> memory_;
     std::vector<std::string> order_;

@@ -2,51 +2,41 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <cstdlib>
 
 #include "TavrinCore/Media/AudioTrackDecoder.h"
 #include "TavrinCore/Media/MediaAsset.h"
+#include "TavrinCore/Media/MediaError.h"
 
 namespace tavrin {
 
 namespace {
 
-constexpr int waveformRate = 8000;
 constexpr float quietestScale = 0.05f;
 
 }  // namespace
 
-Waveform Waveform::load(const std::filesystem::path& url, double msPerBucket) {
-    Waveform waveform;
-    waveform.msPerBucket = msPerBucket;
-    const auto asset = MediaAsset::open(url);
-    const MediaTrack* track = asset->firstTrack(MediaType::audio);
-    if (track == nullptr) {
-        return waveform;
-    }
-    AudioTrackDecoder decoder(url, track->index, AudioFormat{waveformRate, 1, AV_SAMPLE_FMT_S16});
-    const double perBucket = std::trunc(msPerBucket * waveformRate / 1000);
-    const std::int64_t samplesPerBucket = perBucket < 2 ? 1 : static_cast<std::int64_t>(perBucket);
+Waveform::Builder::Builder(double msPerBucket) : msPerBucket_(msPerBucket) {
+    const double perBucket = std::trunc(msPerBucket * sampleRate / 1000);
+    samplesPerBucket_ = perBucket < 2 ? 1 : static_cast<std::int64_t>(perBucket);
+}
 
-    std::int16_t buffer[4096];
-    int peak = 0;
-    std::int64_t count = 0;
-    for (;;) {
-        const int read = decoder.read(buffer, static_cast<int>(std::size(buffer)));
-        if (read <= 0) {
-            break;
-        }
-        for (int i = 0; i < read; ++i) {
-            const int magnitude = buffer[i] == INT16_MIN ? 32767 : std::abs(static_cast<int>(buffer[i]));
-            peak = std::max(peak, magnitude);
-            if (++count == samplesPerBucket) {
-                waveform.peaks.push_back(static_cast<float>(peak) / 32767.0f);
-                peak = 0;
-                count = 0;
-            }
+void Waveform::Builder::add(const std::int16_t* samples, int count) {
+    for (int i = 0; i < count; ++i) {
+        const int magnitude = samples[i] == INT16_MIN ? 32767 : std::abs(static_cast<int>(samples[i]));
+        peak_ = std::max(peak_, magnitude);
+        if (++count_ == samplesPerBucket_) {
+            peaks_.push_back(static_cast<float>(peak_) / 32767.0f);
+            peak_ = 0;
+            count_ = 0;
         }
     }
+}
+
+Waveform Waveform::Builder::finish() {
+    Waveform waveform;
+    waveform.msPerBucket = msPerBucket_;
+    waveform.peaks = std::move(peaks_);
     if (!waveform.peaks.empty()) {
         const float loudest = *std::max_element(waveform.peaks.begin(), waveform.peaks.end());
         const float divisor = std::max(loudest, quietestScale);
@@ -55,6 +45,25 @@ Waveform Waveform::load(const std::filesystem::path& url, double msPerBucket) {
         }
     }
     return waveform;
+}
+
+Waveform Waveform::load(const std::filesystem::path& url, double msPerBucket) {
+    const auto asset = MediaAsset::open(url);
+    const MediaTrack* track = asset->firstTrack(MediaType::audio);
+    Builder builder(msPerBucket);
+    if (track == nullptr) {
+        return builder.finish();
+    }
+    AudioTrackDecoder decoder(url, track->index, AudioFormat{sampleRate, 1, AV_SAMPLE_FMT_S16});
+    std::int16_t buffer[4096];
+    try {
+        while (const int read = decoder.read(buffer, static_cast<int>(std::size(buffer)))) {
+            builder.add(buffer, read);
+        }
+    } catch (const MediaError&) {
+        // Decoding that fails part way ends the samples; the buckets completed so far stand.
+    }
+    return builder.finish();
 }
 
 float Waveform::peakAtSource(double ms) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <vector>
 
@@ -8,6 +9,24 @@ namespace tavrin {
 // The loudness of a file's first audio track as one peak per bucket of source time, normalised so that the
 // loudest bucket is 1 (unless the whole file stays under 5 % of full scale).
 struct Waveform {
+    // 8 kHz mono 16-bit samples in, one peak per full bucket out.
+    class Builder {
+    public:
+        explicit Builder(double msPerBucket);
+        void add(const std::int16_t* samples, int count);
+        // The peaks of the full buckets, normalised; a started bucket is dropped.
+        Waveform finish();
+
+    private:
+        double msPerBucket_;
+        std::int64_t samplesPerBucket_;
+        std::vector<float> peaks_;
+        int peak_ = 0;
+        std::int64_t count_ = 0;
+    };
+
+    static constexpr int sampleRate = 8000;
+
     std::vector<float> peaks;
     double msPerBucket = 0;
 
