@@ -1,5 +1,23 @@
 #include "TavrinCore/Media/HLSPlaylist.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <optional>
+#include <mutex>
+#include <system_error>
+#include <vector>
+
+#include "TavrinCore/Media/MediaError.h"
+#include "TavrinCore/Model/StudioError.h"
+
 namespace tavrin::HLSPlaylist {
 
 namespace {
@@ -63,7 +81,205 @@ bool isBlank(std::string_view line) {
     return true;
 }
 
+// One lock per joined movie, kept while someone holds it.
+std::shared_ptr<std::mutex> lockFor(const std::filesystem::path& movie) {
+    static std::mutex registryMutex;
+    static std::map<std::string, std::weak_ptr<std::mutex>> registry;
+    std::lock_guard guard(registryMutex);
+    std::erase_if(registry, [](const auto& entry) { return entry.second.expired(); });
+    auto& slot = registry[movie.lexically_normal().string()];
+    auto lock = slot.lock();
+    if (!lock) {
+        lock = std::make_shared<std::mutex>();
+        slot = lock;
+    }
+    return lock;
+}
+
+// A file descriptor closed with its owner.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd = -1) : fd_(fd) {}
+    ~FileDescriptor() { reset(); }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+    int release() { return std::exchange(fd_, -1); }
+    void reset() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+
+private:
+    int fd_;
+};
+
+std::string systemReason(int error) { return std::system_category().message(error); }
+
+std::optional<std::chrono::nanoseconds> modificationTime(const std::filesystem::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        return std::nullopt;
+    }
+    return std::chrono::seconds(info.st_mtim.tv_sec) + std::chrono::nanoseconds(info.st_mtim.tv_nsec);
+}
+
+std::string readPlaylist(const std::filesystem::path& playlist) {
+    FileDescriptor fd(::open(playlist.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat info {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0) {
+        throw MediaError::file("Couldn't read the playlist", playlist, systemReason(errno));
+    }
+    if (!S_ISREG(info.st_mode)) {
+        throw MediaError::file("Couldn't read the playlist", playlist, "not a file");
+    }
+    std::string text;
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t read = ::read(fd.get(), buffer, sizeof buffer);
+        if (read < 0 && errno == EINTR) {
+            continue;
+        }
+        if (read < 0) {
+            throw MediaError::file("Couldn't read the playlist", playlist, systemReason(errno));
+        }
+        if (read == 0) {
+            break;
+        }
+        text.append(buffer, static_cast<std::size_t>(read));
+    }
+    if (!isUTF8(text)) {
+        throw MediaError::file("Couldn't read the playlist", playlist, "not UTF-8 text");
+    }
+    return text;
+}
+
+// The segment's file below the playlist's folder; names that lead elsewhere are refused.
+std::filesystem::path segmentFile(const std::filesystem::path& folder, const std::string& name) {
+    const std::filesystem::path relative(name);
+    bool escapes = name.empty() || relative.is_absolute();
+    for (const auto& part : relative) {
+        escapes = escapes || part == "..";
+    }
+    const std::filesystem::path file = folder / relative;
+    if (!escapes) {
+        std::error_code error;
+        const auto resolvedFolder = std::filesystem::weakly_canonical(folder, error);
+        const auto resolvedFile = std::filesystem::weakly_canonical(file, error);
+        const auto mismatch = std::mismatch(resolvedFolder.begin(), resolvedFolder.end(), resolvedFile.begin(),
+                                            resolvedFile.end());
+        escapes = !error && mismatch.first != resolvedFolder.end();
+    }
+    if (escapes) {
+        throw StudioError::invalidFormat("segment " + name + " leads out of " + folder.filename().string());
+    }
+    return file;
+}
+
+// Appends the whole file to the descriptor; false when the file can't be read.
+bool append(int out, const std::filesystem::path& file) {
+    FileDescriptor in(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat info {};
+    if (in.get() < 0 || ::fstat(in.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return false;
+    }
+    off_t left = info.st_size;
+    while (left > 0) {
+        const ssize_t copied = ::copy_file_range(in.get(), nullptr, out, nullptr, static_cast<std::size_t>(left), 0);
+        if (copied < 0 && errno == EINTR) {
+            continue;
+        }
+        if (copied <= 0) {
+            break;
+        }
+        left -= copied;
+    }
+    // Where the kernel can't copy between these files, copy through memory.
+    static thread_local std::vector<char> buffer(1 << 20);
+    while (left > 0) {
+        const ssize_t read = ::read(in.get(), buffer.data(), buffer.size());
+        if (read < 0 && errno == EINTR) {
+            continue;
+        }
+        if (read <= 0) {
+            return false;
+        }
+        for (ssize_t written = 0; written < read;) {
+            const ssize_t step = ::write(out, buffer.data() + written, static_cast<std::size_t>(read - written));
+            if (step < 0 && errno == EINTR) {
+                continue;
+            }
+            if (step < 0) {
+                throw MediaError::file("Couldn't write the joined movie for", file, systemReason(errno));
+            }
+            written += step;
+        }
+        left -= read;
+    }
+    return true;
+}
+
 }  // namespace
+
+std::filesystem::path join(const std::filesystem::path& playlist, const std::filesystem::path& cache) {
+    std::error_code error;
+    std::filesystem::create_directories(cache, error);
+    if (error) {
+        throw MediaError::file("Couldn't create the cache folder", cache, error.message());
+    }
+    const std::filesystem::path movie = cache / (playlist.stem().string() + ".mp4");
+    const auto lock = lockFor(movie);
+    std::lock_guard guard(*lock);
+
+    const auto playlistTime = modificationTime(playlist).value_or(std::chrono::nanoseconds::min());
+    if (const auto movieTime = modificationTime(movie); movieTime && *movieTime >= playlistTime) {
+        return movie;
+    }
+    const std::string text = readPlaylist(playlist);
+    const std::vector<std::string> names = segmentNames(text);
+    const std::string playlistName = playlist.filename().string();
+    if (names.empty()) {
+        throw StudioError::missingMedia("empty playlist " + playlistName);
+    }
+    const std::filesystem::path folder = playlist.parent_path();
+    std::vector<std::filesystem::path> files;
+    files.reserve(names.size());
+    for (const std::string& name : names) {
+        files.push_back(segmentFile(folder, name));
+    }
+
+    std::string pattern = movie.string() + ".partial-XXXXXX";
+    FileDescriptor work(::mkostemp(pattern.data(), O_CLOEXEC));
+    if (work.get() < 0) {
+        throw MediaError::file("Couldn't write the joined movie", movie, systemReason(errno));
+    }
+    const std::filesystem::path workFile(pattern);
+    const auto discard = [&] {
+        work.reset();
+        std::error_code ignored;
+        std::filesystem::remove(workFile, ignored);
+    };
+    try {
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            if (!append(work.get(), files[i])) {
+                throw StudioError::missingMedia("missing segment " + names[i] + " of " + playlistName);
+            }
+        }
+        if (::fsync(work.get()) != 0 || ::close(work.release()) != 0) {
+            throw MediaError::file("Couldn't write the joined movie", movie, systemReason(errno));
+        }
+        std::filesystem::rename(workFile, movie, error);
+        if (error) {
+            throw MediaError::file("Couldn't write the joined movie", movie, error.message());
+        }
+    } catch (...) {
+        discard();
+        throw;
+    }
+    return movie;
+}
 
 std::vector<std::string> segmentNames(std::string_view text) {
     std::vector<std::string> names;

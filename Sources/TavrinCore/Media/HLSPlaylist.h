@@ -1,14 +1,15 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace tavrin {
 
-// What joining needs of an HLS media playlist: the file names of its segments, the initialisation segment
-// first. Other tags, comments and blank lines are ignored, and an unfinished playlist (no end tag) lists what
-// it has.
+// A recorded channel's HLS media playlist: the file names of its segments, the initialisation segment first,
+// and the join of those segments into one fragmented movie. Other tags, comments and blank lines are ignored, and
+// an unfinished playlist (no end tag) lists what it has.
 namespace HLSPlaylist {
 
 // Lines end at any line break: LF, CR, CR LF, VT, FF, NEL, LS and PS; empty lines are dropped. A line that
@@ -16,6 +17,16 @@ namespace HLSPlaylist {
 // the front, a later one before an earlier one; other lines beginning with "#" are ignored, blank lines too, and
 // every other line is a media segment's name as it stands.
 std::vector<std::string> segmentNames(std::string_view text);
+
+// Joins the playlist's segments, byte for byte and the initialisation segment first, into the movie
+// <cache>/<playlist name without extension>.mp4, or gives that movie when it is there already and not older than
+// the playlist. Joins of one movie are serialised; each writes its own work file beside the movie and moves it
+// into place only when every segment was appended and the file is on disk, so a movie under the final name is
+// always whole. Throws StudioError missingMedia "empty playlist <name>" for a playlist without segments and
+// "missing segment <segment> of <name>" for a segment that can't be read; StudioError invalidFormat for a
+// segment name that leads out of the playlist's folder; MediaError for a playlist that can't be read as UTF-8
+// text and for file-system failures.
+std::filesystem::path join(const std::filesystem::path& playlist, const std::filesystem::path& cache);
 
 // Whether the bytes are well-formed UTF-8.
 bool isUTF8(std::string_view bytes);
