@@ -15,8 +15,9 @@
 #include <system_error>
 #include <vector>
 
-#include "TavrinCore/Media/MediaError.h"
+#include "TavrinCore/Model/PackagePath.h"
 #include "TavrinCore/Model/StudioError.h"
+#include "TavrinCore/Platform/FileSystem.h"
 
 namespace tavrin::HLSPlaylist {
 
@@ -116,66 +117,15 @@ private:
     int fd_;
 };
 
-std::string systemReason(int error) { return std::system_category().message(error); }
-
-std::optional<std::chrono::nanoseconds> modificationTime(const std::filesystem::path& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
-        return std::nullopt;
-    }
-    return std::chrono::seconds(info.st_mtim.tv_sec) + std::chrono::nanoseconds(info.st_mtim.tv_nsec);
-}
+std::error_code lastError() { return std::error_code(errno, std::generic_category()); }
 
 std::string readPlaylist(const std::filesystem::path& playlist) {
-    FileDescriptor fd(::open(playlist.c_str(), O_RDONLY | O_CLOEXEC));
-    struct stat info {};
-    if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0) {
-        throw MediaError::file("Couldn't read the playlist", playlist, systemReason(errno));
-    }
-    if (!S_ISREG(info.st_mode)) {
-        throw MediaError::file("Couldn't read the playlist", playlist, "not a file");
-    }
-    std::string text;
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t read = ::read(fd.get(), buffer, sizeof buffer);
-        if (read < 0 && errno == EINTR) {
-            continue;
-        }
-        if (read < 0) {
-            throw MediaError::file("Couldn't read the playlist", playlist, systemReason(errno));
-        }
-        if (read == 0) {
-            break;
-        }
-        text.append(buffer, static_cast<std::size_t>(read));
-    }
+    std::string text = FileSystem::read(playlist);
     if (!isUTF8(text)) {
-        throw MediaError::file("Couldn't read the playlist", playlist, "not UTF-8 text");
+        throw FileSystemError("read", playlist, std::make_error_code(std::errc::illegal_byte_sequence),
+                              "not UTF-8 text");
     }
     return text;
-}
-
-// The segment's file below the playlist's folder; names that lead elsewhere are refused.
-std::filesystem::path segmentFile(const std::filesystem::path& folder, const std::string& name) {
-    const std::filesystem::path relative(name);
-    bool escapes = name.empty() || relative.is_absolute();
-    for (const auto& part : relative) {
-        escapes = escapes || part == "..";
-    }
-    const std::filesystem::path file = folder / relative;
-    if (!escapes) {
-        std::error_code error;
-        const auto resolvedFolder = std::filesystem::weakly_canonical(folder, error);
-        const auto resolvedFile = std::filesystem::weakly_canonical(file, error);
-        const auto mismatch = std::mismatch(resolvedFolder.begin(), resolvedFolder.end(), resolvedFile.begin(),
-                                            resolvedFile.end());
-        escapes = !error && mismatch.first != resolvedFolder.end();
-    }
-    if (escapes) {
-        throw StudioError::invalidFormat("segment " + name + " leads out of " + folder.filename().string());
-    }
-    return file;
 }
 
 // Appends the whole file to the descriptor; false when the file can't be read.
@@ -212,7 +162,7 @@ bool append(int out, const std::filesystem::path& file) {
                 continue;
             }
             if (step < 0) {
-                throw MediaError::file("Couldn't write the joined movie for", file, systemReason(errno));
+                throw FileSystemError("write the joined movie for", file, lastError());
             }
             written += step;
         }
@@ -227,14 +177,15 @@ std::filesystem::path join(const std::filesystem::path& playlist, const std::fil
     std::error_code error;
     std::filesystem::create_directories(cache, error);
     if (error) {
-        throw MediaError::file("Couldn't create the cache folder", cache, error.message());
+        throw FileSystemError("create", cache, error);
     }
     const std::filesystem::path movie = cache / (playlist.stem().string() + ".mp4");
     const auto lock = lockFor(movie);
     std::lock_guard guard(*lock);
 
-    const auto playlistTime = modificationTime(playlist).value_or(std::chrono::nanoseconds::min());
-    if (const auto movieTime = modificationTime(movie); movieTime && *movieTime >= playlistTime) {
+    const auto playlistTime =
+        FileSystem::modificationDate(playlist).value_or(std::chrono::system_clock::time_point::min());
+    if (const auto movieTime = FileSystem::modificationDate(movie); movieTime && *movieTime >= playlistTime) {
         return movie;
     }
     const std::string text = readPlaylist(playlist);
@@ -247,13 +198,13 @@ std::filesystem::path join(const std::filesystem::path& playlist, const std::fil
     std::vector<std::filesystem::path> files;
     files.reserve(names.size());
     for (const std::string& name : names) {
-        files.push_back(segmentFile(folder, name));
+        files.push_back(PackagePath::resolveInside(folder, name));
     }
 
     std::string pattern = movie.string() + ".partial-XXXXXX";
     FileDescriptor work(::mkostemp(pattern.data(), O_CLOEXEC));
     if (work.get() < 0) {
-        throw MediaError::file("Couldn't write the joined movie", movie, systemReason(errno));
+        throw FileSystemError("write", movie, lastError());
     }
     const std::filesystem::path workFile(pattern);
     const auto discard = [&] {
@@ -268,11 +219,11 @@ std::filesystem::path join(const std::filesystem::path& playlist, const std::fil
             }
         }
         if (::fsync(work.get()) != 0 || ::close(work.release()) != 0) {
-            throw MediaError::file("Couldn't write the joined movie", movie, systemReason(errno));
+            throw FileSystemError("write", movie, lastError());
         }
         std::filesystem::rename(workFile, movie, error);
         if (error) {
-            throw MediaError::file("Couldn't write the joined movie", movie, error.message());
+            throw FileSystemError("write", movie, error);
         }
     } catch (...) {
         discard();

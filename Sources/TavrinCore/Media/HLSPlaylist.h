@@ -24,8 +24,8 @@ std::vector<std::string> segmentNames(std::string_view text);
 // into place only when every segment was appended and the file is on disk, so a movie under the final name is
 // always whole. Throws StudioError missingMedia "empty playlist <name>" for a playlist without segments and
 // "missing segment <segment> of <name>" for a segment that can't be read; StudioError invalidFormat for a
-// segment name that leads out of the playlist's folder; MediaError for a playlist that can't be read as UTF-8
-// text and for file-system failures.
+// segment name that leads out of the playlist's folder; FileSystemError for a playlist that can't be read as
+// UTF-8 text and for other file-system failures.
 std::filesystem::path join(const std::filesystem::path& playlist, const std::filesystem::path& cache);
 
 // Whether the bytes are well-formed UTF-8.

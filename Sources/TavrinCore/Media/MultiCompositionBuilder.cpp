@@ -6,6 +6,7 @@
 #include "TavrinCore/Media/ClipPlacement.h"
 #include "TavrinCore/Media/CompositionBuilder.h"
 #include "TavrinCore/Media/MediaAsset.h"
+#include "TavrinCore/Model/ProjectDocument.h"
 #include "TavrinCore/Model/SourceSpans.h"
 #include "TavrinCore/Model/StudioError.h"
 #include "TavrinCore/Model/TimelineMap.h"
@@ -380,6 +381,22 @@ Timeline timeline(const Clips& clips, const ProjectMedia& media, const std::vect
     }
     CompositionBuilder::Result single = CompositionBuilder::build(media, slices, muteAudio, muteMicrophone, muteSystem);
     return {std::move(single.composition), std::nullopt, std::move(single.audioMix), {}};
+}
+
+Clips Clips::of(const ProjectDocument& document) { return {document.sources, document.config.crop.rect01}; }
+
+bool needsMulti(const ProjectDocument& document, const std::vector<Slice>& slices) {
+    return needsMulti(document.sources, slices);
+}
+
+Result build(const ProjectDocument& document, const ProjectMedia& media, const std::vector<Slice>& slices,
+             bool muteAudio, bool muteMicrophone, bool muteSystem, bool forPlayback) {
+    return build(Clips::of(document), media, slices, muteAudio, muteMicrophone, muteSystem, forPlayback);
+}
+
+Timeline timeline(const ProjectDocument& document, const ProjectMedia& media, const std::vector<Slice>& slices,
+                  bool muteAudio, bool muteMicrophone, bool muteSystem, bool forPlayback) {
+    return timeline(Clips::of(document), media, slices, muteAudio, muteMicrophone, muteSystem, forPlayback);
 }
 
 }  // namespace tavrin::MultiCompositionBuilder

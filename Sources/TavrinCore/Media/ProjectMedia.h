@@ -48,6 +48,9 @@ struct ProjectMedia {
     double cameraOffsetMs = 0;
     // By clip source id.
     std::map<std::string, SourceMedia> sources;
+    // Clip sources whose media could not be prepared, by id, with the reason; their slices show nothing, which
+    // callers report rather than export as black.
+    std::map<std::string, std::string> failedSources;
 
     ProjectMedia() = default;
     ProjectMedia(std::filesystem::path videoURL, std::vector<AudioSource> audio, Size videoSize)
@@ -56,7 +59,9 @@ struct ProjectMedia {
     std::vector<std::filesystem::path> audioURLs() const;
 
     // The media of the package's own recording and, when asked, of its clip sources (a clip that can't be
-    // loaded is reported through `failedSources` and left out).
+    // loaded is left out of `sources` and named in `failedSources`). Throws StudioError missingMedia when the
+    // screen recording is missing, and passes on join, probe and document errors of the screen; optional
+    // channels (audio, camera) that can't be used are left out.
     static ProjectMedia prepare(const ProjectDocument& document, bool includingSources);
     // The package's own recording only.
     static ProjectMedia prepareHost(const ProjectDocument& document);
@@ -65,9 +70,6 @@ struct ProjectMedia {
     // Joins a channel playlist into a movie in the cache folder, or gives the joined movie that is already there
     // and not older than the playlist.
     static std::filesystem::path joinHLS(const std::filesystem::path& playlist, const std::filesystem::path& cache);
-
-    // Clip sources that failed to load during preparation, by id, with the reason.
-    std::map<std::string, std::string> failedSources;
 };
 
 }  // namespace tavrin

@@ -1,9 +1,66 @@
 #include "TavrinCore/Media/SourceMedia.h"
 
+#include <QImageIOHandler>
+#include <QImageReader>
+
 #include "TavrinCore/Media/ClipPlacement.h"
+#include "TavrinCore/Media/ImageSource.h"
+#include "TavrinCore/Media/MediaAsset.h"
 #include "TavrinCore/Media/ProjectMedia.h"
+#include "TavrinCore/Model/ProjectDocument.h"
+#include "TavrinCore/Model/StudioError.h"
 
 namespace tavrin {
+
+namespace {
+
+// The picture's pixel size, turned when its orientation turns it a quarter; none when it can't be read.
+std::optional<Size> orientedImageSize(const std::filesystem::path& url) {
+    const auto source = ImageSource::open(url);
+    if (!source || source->count() < 1) {
+        return std::nullopt;
+    }
+    const QSize stored = source->primaryPixelSize();
+    if (stored.isEmpty()) {
+        return std::nullopt;
+    }
+    Size size{static_cast<double>(stored.width()), static_cast<double>(stored.height())};
+    QImageReader reader(QString::fromStdString(url.string()));
+    if (reader.canRead() && (reader.transformation() & QImageIOHandler::TransformationRotate90) != 0) {
+        std::swap(size.width, size.height);
+    }
+    return size;
+}
+
+}  // namespace
+
+SourceMedia SourceMedia::load(const ClipSource& source, const ProjectDocument& document) {
+    const std::filesystem::path url = document.urlFor(source);
+    switch (source.kind) {
+    case ClipSource::Kind::image: {
+        const auto size = orientedImageSize(url);
+        if (!size) {
+            throw StudioError::missingMedia(source.path);
+        }
+        return Image{url, *size};
+    }
+    case ClipSource::Kind::video: {
+        const auto asset = MediaAsset::open(url);
+        const MediaTrack* track = asset->firstTrack(MediaType::video);
+        if (track == nullptr) {
+            throw StudioError::missingMedia(source.path);
+        }
+        return Video{url, track->naturalSize, track->preferredTransform};
+    }
+    case ClipSource::Kind::recording: {
+        const ProjectDocument clip = ProjectDocument::open(url);
+        auto media = std::make_shared<const ProjectMedia>(ProjectMedia::prepareHost(clip));
+        return Recording{std::move(media), clip.config.crop.rect01,
+                         std::make_shared<const ProjectSnapshot>(ProjectSnapshot::of(clip))};
+    }
+    }
+    throw StudioError::missingMedia(source.path);
+}
 
 Rect SourceMedia::fullRect() const {
     if (const Image* picture = image()) {

@@ -10,6 +10,7 @@
 #include "TavrinCore/Media/MediaError.h"
 #include "TavrinCore/Media/VideoTrackDecoder.h"
 #include "TavrinCore/Model/StudioError.h"
+#include "TavrinCore/Platform/FileSystem.h"
 
 namespace tavrin {
 namespace {
@@ -46,7 +47,7 @@ protected:
             HLSPlaylist::join(channel.playlist, folder / "cache");
             ADD_FAILURE() << "joined";
         } catch (const std::exception& error) {
-            EXPECT_EQ(std::string(error.what()), message);
+            EXPECT_NE(std::string(error.what()).find(message), std::string::npos) << error.what();
         }
         EXPECT_FALSE(fs::exists(folder / "cache/channel-1-display-0.mp4"));
         EXPECT_TRUE(cacheFiles().empty()) << "no work file is left";
@@ -83,6 +84,9 @@ TEST_F(HLSJoin, ReusesTheMovieUntilThePlaylistIsNewer) {
     fs::last_write_time(movie, fs::last_write_time(channel.playlist) - std::chrono::seconds(1));
     HLSPlaylist::join(channel.playlist, folder / "cache");
     EXPECT_EQ(testing::readFile(movie), joinedBytes());
+    // A playlist without a date (here: gone) never makes a joined movie stale.
+    fs::remove(channel.playlist);
+    EXPECT_EQ(HLSPlaylist::join(channel.playlist, folder / "cache"), movie);
 }
 
 TEST_F(HLSJoin, DamagedPlaylistsJoinWhatTheyListOrFailWithoutPublishing) {
@@ -114,15 +118,15 @@ TEST_F(HLSJoin, DamagedPlaylistsJoinWhatTheyListOrFailWithoutPublishing) {
     folder.write("recording/channel-1-display-0.m3u8", "#EXTM3U\n#EXT-X-ENDLIST\n");
     expectError("Missing media: empty playlist channel-1-display-0.m3u8");
     folder.write("recording/channel-1-display-0.m3u8", "#EXTM3U\n../../secret.m4s\n");
-    expectError("Invalid project: segment ../../secret.m4s leads out of recording");
+    expectError("Invalid project: the path “../../secret.m4s” leads outside “recording”");
     folder.write("secret.m4s", "not part of the recording");
     fs::create_directory_symlink(folder.path(), folder / "recording/outside");
     folder.write("recording/channel-1-display-0.m3u8", "#EXTM3U\noutside/secret.m4s\n");
-    expectError("Invalid project: segment outside/secret.m4s leads out of recording");
+    expectError("Invalid project: the path “outside/secret.m4s” leads outside “recording”");
     folder.write("recording/channel-1-display-0.m3u8", "#EXTM3U\n\xFF\xFE\n");
-    expectError("Couldn't read the playlist channel-1-display-0.m3u8: not UTF-8 text");
+    expectError("channel-1-display-0.m3u8”: not UTF-8 text");
     fs::remove(channel.playlist);
-    EXPECT_THROW(HLSPlaylist::join(channel.playlist, folder / "cache"), MediaError);
+    EXPECT_THROW(HLSPlaylist::join(channel.playlist, folder / "cache"), FileSystemError);
 }
 
 TEST_F(HLSJoin, ConcurrentJoinsOfOneChannelAgree) {

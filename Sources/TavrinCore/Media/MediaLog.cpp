@@ -1,0 +1,3 @@
+#include "TavrinCore/Media/MediaLog.h"
+
+TAVRIN_LOG_CATEGORY(mediaLog, "media")
