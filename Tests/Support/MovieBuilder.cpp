@@ -288,6 +288,21 @@ std::string fourDigits(int number) {
 
 }  // namespace
 
+MovieSpec pictureSpec(int frameCount, int firstIndex) {
+    MovieSpec spec;
+    spec.frameCount = frameCount;
+    spec.firstIndex = firstIndex;
+    spec.keyframeInterval = 15;
+    return spec;
+}
+
+MovieSpec toneSpec(double seconds, double amplitude) {
+    MovieSpec spec;
+    spec.audioSeconds = seconds;
+    spec.toneAmplitude = amplitude;
+    return spec;
+}
+
 void writeMovie(const std::filesystem::path& file, const MovieSpec& spec) {
     AVFormatContext* raw = nullptr;
     check(avformat_alloc_output_context2(&raw, nullptr, nullptr, file.c_str()), "output format");

@@ -41,6 +41,11 @@ struct MovieSpec {
     double toneAmplitude = 0.5;
 };
 
+// Indexed 64 × 48 pictures at 30 frames per second, a keyframe every half second.
+MovieSpec pictureSpec(int frameCount, int firstIndex = 0);
+// A 440 Hz tone of the amplitude (0...1), mono at 48 kHz.
+MovieSpec toneSpec(double seconds, double amplitude = 0.5);
+
 // Writes a movie (MP4 or MOV by the file's extension) with FFmpeg's encoders: H.264 video, AAC audio.
 void writeMovie(const std::filesystem::path& file, const MovieSpec& spec);
 

@@ -15,47 +15,13 @@ namespace tavrin {
 
 namespace {
 
-constexpr int maxDecodeErrors = 64;
 // Decoding starts this far before a sought time, so that the decoder has settled when the wanted sample comes.
 constexpr double preRollSeconds = 0.1;
 
 }  // namespace
 
 AudioTrackDecoder::AudioTrackDecoder(const std::filesystem::path& file, int streamIndex, AudioFormat format)
-    : file_(file), streamIndex_(streamIndex), format_(format) {
-    AVFormatContext* raw = nullptr;
-    if (const int code = avformat_open_input(&raw, file.c_str(), nullptr, nullptr); code < 0) {
-        throw MediaError::ffmpeg("Couldn't open the audio of", file, code);
-    }
-    input_.reset(raw);
-    if (const int code = avformat_find_stream_info(input_.get(), nullptr); code < 0) {
-        throw MediaError::ffmpeg("Couldn't read the audio of", file, code);
-    }
-    if (streamIndex < 0 || static_cast<unsigned>(streamIndex) >= input_->nb_streams ||
-        input_->streams[streamIndex]->codecpar->codec_type != AVMEDIA_TYPE_AUDIO) {
-        throw MediaError::file("Couldn't read the audio of", file, "no such audio track");
-    }
-    stream_ = input_->streams[streamIndex];
-    for (unsigned i = 0; i < input_->nb_streams; ++i) {
-        input_->streams[i]->discard = static_cast<int>(i) == streamIndex ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
-    }
-    const AVCodec* decoder = avcodec_find_decoder(stream_->codecpar->codec_id);
-    if (decoder == nullptr) {
-        throw MediaError::file("Couldn't decode the audio of", file,
-                               std::string("no decoder for ") + avcodec_get_name(stream_->codecpar->codec_id));
-    }
-    codec_.reset(avcodec_alloc_context3(decoder));
-    if (!codec_) {
-        throw std::bad_alloc();
-    }
-    if (const int code = avcodec_parameters_to_context(codec_.get(), stream_->codecpar); code < 0) {
-        throw MediaError::ffmpeg("Couldn't decode the audio of", file, code);
-    }
-    codec_->pkt_timebase = stream_->time_base;
-    if (const int code = avcodec_open2(codec_.get(), decoder, nullptr); code < 0) {
-        throw MediaError::ffmpeg("Couldn't decode the audio of", file, code);
-    }
-    packet_ = ffmpeg::makePacket();
+    : input_(file, streamIndex, AVMEDIA_TYPE_AUDIO), format_(format), stream_(input_.stream()) {
     frame_ = ffmpeg::makeFrame();
     fifo_ = av_audio_fifo_alloc(format_.sampleFormat, format_.channelCount, 8192);
     if (fifo_ == nullptr) {
@@ -83,12 +49,10 @@ void AudioTrackDecoder::seek(const MediaTime& time) {
     ++seekCount_;
     const MediaTime from = time - MediaTime::seconds(preRollSeconds, 1000);
     const std::int64_t target = from.scaled(stream_->time_base.den, stream_->time_base.num).floorTicks(1);
-    av_seek_frame(input_.get(), streamIndex_, target, AVSEEK_FLAG_BACKWARD);
-    avcodec_flush_buffers(codec_.get());
+    input_.seek(target);
     av_audio_fifo_reset(fifo_);
     resample_.reset();
     resampleRate_ = 0;
-    inputEnded_ = false;
     ended_ = false;
     awaitingFirstFrame_ = true;
     referenceTime_ = time;
@@ -141,36 +105,12 @@ void AudioTrackDecoder::convert(const AVFrame* frame) {
 }
 
 bool AudioTrackDecoder::decodeFrame() {
-    int errors = 0;
-    for (;;) {
-        av_frame_unref(frame_.get());
-        const int received = avcodec_receive_frame(codec_.get(), frame_.get());
-        if (received >= 0) {
-            break;
+    if (!input_.receive(frame_.get())) {
+        if (resample_) {
+            convert(nullptr);
         }
-        if (received == AVERROR_EOF || (received != AVERROR(EAGAIN) && ++errors > maxDecodeErrors) ||
-            (inputEnded_ && received == AVERROR(EAGAIN))) {
-            if (resample_) {
-                convert(nullptr);
-            }
-            ended_ = true;
-            return false;
-        }
-        if (inputEnded_) {
-            continue;
-        }
-        if (av_read_frame(input_.get(), packet_.get()) < 0) {
-            inputEnded_ = true;
-            avcodec_send_packet(codec_.get(), nullptr);
-            continue;
-        }
-        if (packet_->stream_index == streamIndex_) {
-            const int sent = avcodec_send_packet(codec_.get(), packet_.get());
-            if (sent < 0 && sent != AVERROR(EAGAIN)) {
-                ++errors;
-            }
-        }
-        av_packet_unref(packet_.get());
+        ended_ = true;
+        return false;
     }
 
     AVFrame* frame = frame_.get();
@@ -199,7 +139,7 @@ bool AudioTrackDecoder::decodeFrame() {
         }
         if (code < 0 || swr_init(resample_.get()) < 0) {
             resample_.reset();
-            throw MediaError::file("Couldn't convert the audio of", file_, "unsupported sample layout");
+            throw MediaError::file("Couldn't convert the audio of", input_.file(), "unsupported sample layout");
         }
         resampleRate_ = frame->sample_rate;
         resampleFormat_ = frame->format;

@@ -5,6 +5,7 @@
 
 #include "TavrinCore/Media/FFmpegHandles.h"
 #include "TavrinCore/Media/MediaTime.h"
+#include "TavrinCore/Media/StreamDecoder.h"
 
 extern "C" {
 #include <libavutil/audio_fifo.h>
@@ -48,13 +49,9 @@ private:
     void convert(const AVFrame* frame);
     void pushSilence(std::int64_t frames);
 
-    std::filesystem::path file_;
-    int streamIndex_;
+    StreamDecoder input_;
     AudioFormat format_;
-    ffmpeg::InputFormat input_;
-    ffmpeg::CodecContext codec_;
     AVStream* stream_ = nullptr;
-    ffmpeg::Packet packet_;
     ffmpeg::Frame frame_;
     ffmpeg::Resample resample_;
     AVAudioFifo* fifo_ = nullptr;
@@ -72,7 +69,6 @@ private:
     bool awaitingFirstFrame_ = true;
     // A seek asked for a time; without one, reading starts with the first decoded sample.
     bool hasTarget_ = false;
-    bool inputEnded_ = false;
     bool ended_ = false;
     int seekCount_ = 0;
     std::uint8_t* convertBuffer_ = nullptr;

@@ -12,17 +12,12 @@ namespace tavrin::CompositionBuilder {
 
 namespace {
 
-// The held frame of a frozen slice and the longest lead-in piece.
-const MediaTime heldFrame = MediaTime::make(1, 60);
+// The held length of a frozen slice and the longest lead-in piece.
+const MediaTime heldLength = MediaTime::make(1, 60);
 const MediaTime leadInPiece = MediaTime::make(1, 30);
 const MediaTime leadInThreshold = MediaTime::make(1, 1000);
 
 MediaTime ms(double milliseconds) { return MediaTime::milliseconds(milliseconds); }
-
-// A length in seconds times a factor, as a time of timescale 600.
-MediaTime scaledLength(const MediaTime& length, double factor) {
-    return MediaTime::seconds(length.toSeconds() * factor);
-}
 
 struct AudioLane {
     MediaTrack track;
@@ -33,14 +28,6 @@ struct AudioLane {
 std::string sliceText(const char* prefix, const Slice& slice, const std::exception& error) {
     return prefix + NumberText::description(slice.sourceStartMs) + "-" + NumberText::description(slice.sourceEndMs) +
            "ms: " + error.what();
-}
-
-// The frame held for a freeze at `point` in a track's range: inside [S, E − 1/60], for at most 1/60 s.
-MediaTimeRange heldRange(const MediaTimeRange& range, const MediaTime& point) {
-    const MediaTime start = range.start;
-    const MediaTime end = range.end();
-    const MediaTime held = min(max(start, end - heldFrame), max(start, point));
-    return {held, min(end - held, heldFrame)};
 }
 
 float volumeFor(const Slice& slice, ProjectMedia::AudioSource::Kind kind) {
@@ -110,7 +97,7 @@ Result build(const ProjectMedia& media, const std::vector<Slice>& slices, bool m
         if (!(clipped.duration > MediaTime::zero())) {
             continue;
         }
-        const MediaTime outputLength = scaledLength(clipped.duration, slice.timeScale);
+        const MediaTime outputLength = clipped.duration.scaledSeconds(slice.timeScale);
         CompositionTrack& screenTrack = *composition.track(screenID);
         if (!slice.freezeAtMs) {
             try {
@@ -137,7 +124,7 @@ Result build(const ProjectMedia& media, const std::vector<Slice>& slices, bool m
             }
             placed.push_back({{cursor, outputLength}, &slice});
         } else {
-            const MediaTimeRange held = heldRange(videoRange, ms(*slice.freezeAtMs));
+            const MediaTimeRange held = heldFrame(videoRange, ms(*slice.freezeAtMs));
             try {
                 screenTrack.insert(*screen, held, cursor);
             } catch (const MediaError& error) {
@@ -195,18 +182,18 @@ std::optional<Composition> buildCamera(const ProjectMedia& media, const std::vec
         const MediaTimeRange wanted =
             MediaTimeRange::fromTo(ms(slice.sourceStartMs - offset), ms(slice.sourceEndMs - offset));
         const MediaTimeRange clipped = wanted.intersection(range);
-        const MediaTime slot = scaledLength(wanted.duration, slice.timeScale);
+        const MediaTime slot = wanted.duration.scaledSeconds(slice.timeScale);
         if (!slice.freezeAtMs) {
             if (clipped.duration > MediaTime::zero()) {
-                const MediaTime cameraStart = cursor + scaledLength(clipped.start - wanted.start, slice.timeScale);
+                const MediaTime cameraStart = cursor + (clipped.start - wanted.start).scaledSeconds(slice.timeScale);
                 leadIn(track, *camera, cursor, clipped, wanted, cameraStart);
                 track.insert(*camera, clipped, cameraStart);
                 if (slice.timeScale != 1.0) {
-                    track.scale({cameraStart, clipped.duration}, scaledLength(clipped.duration, slice.timeScale));
+                    track.scale({cameraStart, clipped.duration}, clipped.duration.scaledSeconds(slice.timeScale));
                 }
             }
         } else {
-            const MediaTimeRange held = heldRange(range, ms(*slice.freezeAtMs - offset));
+            const MediaTimeRange held = heldFrame(range, ms(*slice.freezeAtMs - offset));
             if (held.duration > MediaTime::zero()) {
                 track.insert(*camera, held, cursor);
                 track.scale({cursor, held.duration}, slot);
@@ -275,7 +262,7 @@ std::optional<Composition> buildMultiCamera(const ProjectMedia& media, const std
             if (!(clipped.duration > MediaTime::zero())) {
                 continue;
             }
-            const MediaTime cameraStart = slotStart + scaledLength(clipped.start - wanted.start, slice.timeScale);
+            const MediaTime cameraStart = slotStart + (clipped.start - wanted.start).scaledSeconds(slice.timeScale);
             leadIn(track, *source, slotStart, clipped, wanted, cameraStart);
             if (cameraStart > track.end()) {
                 track.insertEmpty(MediaTimeRange::fromTo(track.end(), cameraStart));
@@ -283,11 +270,11 @@ std::optional<Composition> buildMultiCamera(const ProjectMedia& media, const std
             if (!(cameraStart < track.end())) {
                 track.insert(*source, clipped, cameraStart);
                 if (slice.timeScale != 1.0) {
-                    track.scale({cameraStart, clipped.duration}, scaledLength(clipped.duration, slice.timeScale));
+                    track.scale({cameraStart, clipped.duration}, clipped.duration.scaledSeconds(slice.timeScale));
                 }
             }
         } else {
-            const MediaTimeRange held = heldRange(source->timeRange, ms(*slice.freezeAtMs - shift));
+            const MediaTimeRange held = heldFrame(source->timeRange, ms(*slice.freezeAtMs - shift));
             const MediaTime slotEnd =
                 ms(map.outputStarts()[i] + (slice.sourceEndMs - slice.sourceStartMs) * slice.timeScale);
             if (held.duration > MediaTime::zero() && slotEnd > slotStart && !(slotStart < track.end())) {
@@ -300,6 +287,13 @@ std::optional<Composition> buildMultiCamera(const ProjectMedia& media, const std
         }
     }
     return composition;
+}
+
+MediaTimeRange heldFrame(const MediaTimeRange& trackRange, const MediaTime& freezeTime) {
+    const MediaTime start = trackRange.start;
+    const MediaTime end = trackRange.end();
+    const MediaTime held = min(max(start, end - heldLength), max(start, freezeTime));
+    return {held, min(end - held, heldLength)};
 }
 
 AffineTransform cameraTransform(const ProjectMedia& media) {

@@ -37,6 +37,11 @@ std::optional<Composition> buildCamera(const ProjectMedia& media, const std::vec
 std::optional<Composition> buildMultiCamera(const ProjectMedia& media, const std::vector<Slice>& slices,
                                             const SourceSpans& spans);
 
+// The stretch of a track held by a freeze at a time: one sixtieth of a second inside the track's range, its
+// start at the time but no later than 1/60 s before the end and no earlier than the start; shorter only for a
+// track shorter than that.
+MediaTimeRange heldFrame(const MediaTimeRange& trackRange, const MediaTime& freezeTime);
+
 // Turns a stored camera frame, in a space whose origin is at the bottom left, upright with its bottom-left
 // corner at the origin; the identity without a camera or a turn.
 AffineTransform cameraTransform(const ProjectMedia& media);

@@ -39,6 +39,9 @@ struct MediaTime {
     MediaTime scaled(std::int64_t num, std::int64_t den) const;
     // The time multiplied by the ratio of two times, exactly (reduced), rounding only on overflow.
     MediaTime timesRatio(const MediaTime& numerator, const MediaTime& denominator) const;
+    // This length in seconds times a factor, as a time of the preferred timescale (how lengths are made from
+    // slice speeds).
+    MediaTime scaledSeconds(double factor) const { return seconds(toSeconds() * factor); }
     // The time multiplied by a factor, as a time of this time's timescale rounded to the nearest tick.
     MediaTime multipliedBy(double factor) const;
 

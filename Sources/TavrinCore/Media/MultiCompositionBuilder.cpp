@@ -17,13 +17,8 @@ namespace {
 
 const MediaTime holdThreshold = MediaTime::make(1, 1000);
 const MediaTime lastFrame = MediaTime::make(1, 30);
-const MediaTime heldFrame = MediaTime::make(1, 60);
 
 MediaTime time(double ms) { return MediaTime::milliseconds(ms); }
-
-MediaTime scaledLength(const MediaTime& length, double factor) {
-    return MediaTime::seconds(length.toSeconds() * factor);
-}
 
 std::vector<Piece::Audio> channelList(const std::vector<ProjectMedia::AudioSource>& audio, const Slice& slice,
                                       bool muteAudio, bool muteMicrophone, bool muteSystem) {
@@ -96,15 +91,15 @@ void Builder::insert(const MediaTrack& source, int trackID, double localMs, cons
     if (!(clipped.duration > MediaTime::zero())) {
         return;
     }
-    const MediaTime at = time(piece.start) + scaledLength(clipped.start - start, scale);
+    const MediaTime at = time(piece.start) + (clipped.start - start).scaledSeconds(scale);
     if (at > track.end()) {
         track.insertEmpty(MediaTimeRange::fromTo(track.end(), at));
     }
     track.insert(source, clipped, at);
     if (!(scale == 1.0)) {
-        track.scale({at, clipped.duration}, scaledLength(clipped.duration, scale));
+        track.scale({at, clipped.duration}, clipped.duration.scaledSeconds(scale));
     }
-    const MediaTime insertedEnd = at + scaledLength(clipped.duration, scale);
+    const MediaTime insertedEnd = at + clipped.duration.scaledSeconds(scale);
     const MediaTime pieceEnd = time(piece.outputEnd());
     if (holdsLastFrame && pieceEnd - insertedEnd > holdThreshold) {
         const MediaTimeRange hold = MediaTimeRange::fromTo(max(clipped.start, clipped.end() - lastFrame), clipped.end());
@@ -115,21 +110,17 @@ void Builder::insert(const MediaTrack& source, int trackID, double localMs, cons
 
 void Builder::insertStill(const MediaTrack& source, int trackID, double localMs, const Piece& piece) {
     CompositionTrack& track = *result_.composition.track(trackID);
-    const MediaTimeRange range = source.timeRange;
-    const MediaTime latest = max(range.start, range.end() - heldFrame);
-    const MediaTime asked = max(range.start, MediaTime::seconds(localMs / 1000));
-    const MediaTime held = min(latest, asked);
-    const MediaTime length = min(range.end() - held, heldFrame);
+    const MediaTimeRange held = CompositionBuilder::heldFrame(source.timeRange, time(localMs));
     const MediaTime at = time(piece.start);
     const MediaTime pieceEnd = time(piece.outputEnd());
-    if (!(length > MediaTime::zero()) || !(pieceEnd > at)) {
+    if (!(held.duration > MediaTime::zero()) || !(pieceEnd > at)) {
         return;
     }
     if (at > track.end()) {
         track.insertEmpty(MediaTimeRange::fromTo(track.end(), at));
     }
-    track.insert(source, {held, length}, at);
-    track.scale({at, length}, pieceEnd - at);
+    track.insert(source, held, at);
+    track.scale({at, held.duration}, pieceEnd - at);
 }
 
 void Builder::addFiller(const MediaTime& total) {

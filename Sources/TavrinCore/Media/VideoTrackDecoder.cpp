@@ -14,9 +14,6 @@ namespace tavrin {
 
 namespace {
 
-// Decoding errors tolerated in a row before a track counts as ended.
-constexpr int maxDecodeErrors = 64;
-
 int swsColorspace(AVColorSpace space, int height) {
     switch (space) {
     case AVCOL_SPC_BT709: return SWS_CS_ITU709;
@@ -45,45 +42,11 @@ bool isFullRange(const AVFrame* frame) {
 }  // namespace
 
 VideoTrackDecoder::VideoTrackDecoder(const std::filesystem::path& file, int streamIndex)
-    : file_(file), streamIndex_(streamIndex) {
-    AVFormatContext* raw = nullptr;
-    if (const int code = avformat_open_input(&raw, file.c_str(), nullptr, nullptr); code < 0) {
-        throw MediaError::ffmpeg("Couldn't open the movie", file, code);
-    }
-    format_.reset(raw);
-    if (const int code = avformat_find_stream_info(format_.get(), nullptr); code < 0) {
-        throw MediaError::ffmpeg("Couldn't read the movie", file, code);
-    }
-    if (streamIndex < 0 || static_cast<unsigned>(streamIndex) >= format_->nb_streams ||
-        format_->streams[streamIndex]->codecpar->codec_type != AVMEDIA_TYPE_VIDEO) {
-        throw MediaError::file("Couldn't read the movie", file, "no such video track");
-    }
-    stream_ = format_->streams[streamIndex];
-    for (unsigned i = 0; i < format_->nb_streams; ++i) {
-        format_->streams[i]->discard = static_cast<int>(i) == streamIndex ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
-    }
-    const AVCodec* decoder = avcodec_find_decoder(stream_->codecpar->codec_id);
-    if (decoder == nullptr) {
-        throw MediaError::file("Couldn't decode the movie", file,
-                               std::string("no decoder for ") + avcodec_get_name(stream_->codecpar->codec_id));
-    }
-    codec_.reset(avcodec_alloc_context3(decoder));
-    if (!codec_) {
-        throw std::bad_alloc();
-    }
-    if (const int code = avcodec_parameters_to_context(codec_.get(), stream_->codecpar); code < 0) {
-        throw MediaError::ffmpeg("Couldn't decode the movie", file, code);
-    }
-    codec_->pkt_timebase = stream_->time_base;
-    codec_->thread_count = 0;
-    if (const int code = avcodec_open2(codec_.get(), decoder, nullptr); code < 0) {
-        throw MediaError::ffmpeg("Couldn't decode the movie", file, code);
-    }
+    : input_(file, streamIndex, AVMEDIA_TYPE_VIDEO), stream_(input_.stream()) {
     const AVRational rate = stream_->avg_frame_rate.num > 0 ? stream_->avg_frame_rate : stream_->r_frame_rate;
     if (rate.num > 0 && rate.den > 0) {
         frameStep_ = std::max<std::int64_t>(1, av_rescale_q(1, av_inv_q(rate), stream_->time_base));
     }
-    packet_ = ffmpeg::makePacket();
     current_ = ffmpeg::makeFrame();
     next_ = ffmpeg::makeFrame();
     converted_ = ffmpeg::makeFrame();
@@ -105,49 +68,6 @@ MediaTime VideoTrackDecoder::timeOf(std::int64_t pts) const {
     return MediaTime::make(pts, stream_->time_base.den).scaled(stream_->time_base.num, 1);
 }
 
-bool VideoTrackDecoder::decodeInto(AVFrame* frame) {
-    int errors = 0;
-    for (;;) {
-        av_frame_unref(frame);
-        const int received = avcodec_receive_frame(codec_.get(), frame);
-        if (received >= 0) {
-            return true;
-        }
-        if (received == AVERROR_EOF) {
-            decoderEnded_ = true;
-            return false;
-        }
-        if (received != AVERROR(EAGAIN) && ++errors > maxDecodeErrors) {
-            decoderEnded_ = true;
-            return false;
-        }
-        if (inputEnded_) {
-            // The decoder was drained and still gives nothing.
-            if (received == AVERROR(EAGAIN)) {
-                decoderEnded_ = true;
-                return false;
-            }
-            continue;
-        }
-        const int read = av_read_frame(format_.get(), packet_.get());
-        if (read < 0) {
-            // The end of the file, or a file that breaks off: drain what the decoder holds.
-            inputEnded_ = true;
-            avcodec_send_packet(codec_.get(), nullptr);
-            continue;
-        }
-        if (packet_->stream_index == streamIndex_) {
-            const int sent = avcodec_send_packet(codec_.get(), packet_.get());
-            if (sent < 0 && sent != AVERROR(EAGAIN) && ++errors > maxDecodeErrors) {
-                av_packet_unref(packet_.get());
-                decoderEnded_ = true;
-                return false;
-            }
-        }
-        av_packet_unref(packet_.get());
-    }
-}
-
 void VideoTrackDecoder::seek(std::int64_t target) {
     ++seekCount_;
     // A keyframe may show a later picture than its decoding time suggests; step further back until the first
@@ -155,13 +75,10 @@ void VideoTrackDecoder::seek(std::int64_t target) {
     std::int64_t seekTo = target;
     const std::int64_t backStep = std::max<std::int64_t>(frameStep_ * 30, av_rescale_q(1, {1, 1}, stream_->time_base));
     for (int attempt = 0; attempt < 4; ++attempt) {
-        av_seek_frame(format_.get(), streamIndex_, seekTo, AVSEEK_FLAG_BACKWARD);
-        avcodec_flush_buffers(codec_.get());
-        inputEnded_ = false;
-        decoderEnded_ = false;
+        input_.seek(seekTo);
         hasNext_ = false;
         lastPts_ = AV_NOPTS_VALUE;
-        hasCurrent_ = decodeInto(current_.get());
+        hasCurrent_ = input_.receive(current_.get());
         if (!hasCurrent_) {
             return;
         }
@@ -176,7 +93,7 @@ void VideoTrackDecoder::seek(std::int64_t target) {
 void VideoTrackDecoder::advance(std::int64_t target) {
     for (;;) {
         if (!hasNext_) {
-            if (decoderEnded_ || !decodeInto(next_.get())) {
+            if (!input_.receive(next_.get())) {
                 return;
             }
             nextPts_ = ptsOf(next_.get());
@@ -211,7 +128,7 @@ const VideoFrame* VideoTrackDecoder::frameAt(const MediaTime& time) {
     // The last tick of the stream's time base that is not after the time.
     const std::int64_t target = time.scaled(stream_->time_base.den, stream_->time_base.num).floorTicks(1);
     if (hasCurrent_ && target >= currentPts_) {
-        const bool inCurrent = hasNext_ ? target < nextPts_ : decoderEnded_;
+        const bool inCurrent = hasNext_ ? target < nextPts_ : input_.hasEnded();
         if (!inCurrent) {
             if (shouldSeekAhead(target)) {
                 seek(target);
@@ -284,7 +201,7 @@ VideoFrameView VideoTrackDecoder::view(const VideoFrame& frame) {
                                           source->height, AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr,
                                           nullptr));
         if (!scale_) {
-            throw MediaError::file("Couldn't convert a picture of", file_, av_get_pix_fmt_name(format));
+            throw MediaError::file("Couldn't convert a picture of", input_.file(), av_get_pix_fmt_name(format));
         }
         sws_scale(scale_.get(), source->data, source->linesize, 0, source->height, converted_->data,
                   converted_->linesize);

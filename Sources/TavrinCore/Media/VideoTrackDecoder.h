@@ -8,6 +8,7 @@
 
 #include "TavrinCore/Media/FFmpegHandles.h"
 #include "TavrinCore/Media/MediaTime.h"
+#include "TavrinCore/Media/StreamDecoder.h"
 #include "TavrinCore/Render/GPU/VideoFrameView.h"
 
 namespace tavrin {
@@ -41,33 +42,26 @@ public:
     // 4:2:0 first (into a buffer of this decoder, valid until the next call).
     VideoFrameView view(const VideoFrame& frame);
 
-    const std::filesystem::path& file() const { return file_; }
-    int streamIndex() const { return streamIndex_; }
+    const std::filesystem::path& file() const { return input_.file(); }
+    int streamIndex() const { return input_.streamIndex(); }
     // How often the decoder has sought; for measurements.
     int seekCount() const { return seekCount_; }
 
 private:
-    bool decodeInto(AVFrame* frame);
     void seek(std::int64_t target);
     void advance(std::int64_t target);
     bool shouldSeekAhead(std::int64_t target) const;
     std::int64_t ptsOf(const AVFrame* frame);
     MediaTime timeOf(std::int64_t pts) const;
 
-    std::filesystem::path file_;
-    int streamIndex_;
-    ffmpeg::InputFormat format_;
-    ffmpeg::CodecContext codec_;
+    StreamDecoder input_;
     AVStream* stream_ = nullptr;
-    ffmpeg::Packet packet_;
     ffmpeg::Frame current_;
     ffmpeg::Frame next_;
     std::int64_t currentPts_ = 0;
     std::int64_t nextPts_ = 0;
     bool hasCurrent_ = false;
     bool hasNext_ = false;
-    bool inputEnded_ = false;
-    bool decoderEnded_ = false;
     std::int64_t lastPts_ = AV_NOPTS_VALUE;
     std::int64_t frameStep_ = 1;
     int seekCount_ = 0;

@@ -25,13 +25,6 @@ using testing::TemporaryDirectory;
 using Kind = ClipSource::Kind;
 namespace fs = std::filesystem;
 
-MovieSpec pictures(int frames, int firstIndex = 0) {
-    MovieSpec spec;
-    spec.frameCount = frames;
-    spec.firstIndex = firstIndex;
-    return spec;
-}
-
 void writePicture(const fs::path& file, int width, int height, QImageIOHandler::Transformations turn = {}) {
     QImage picture(width, height, QImage::Format_RGB32);
     picture.fill(Qt::green);
@@ -44,7 +37,7 @@ void writePicture(const fs::path& file, int width, int height, QImageIOHandler::
 class Import : public ::testing::Test {
 protected:
     void SetUp() override {
-        package = RecordingPackageBuilder(folder / "Host.tavrin").screen(pictures(60)).build();
+        package = RecordingPackageBuilder(folder / "Host.tavrin").screen(testing::pictureSpec(60)).build();
     }
     ProjectDocument document() const { return ProjectDocument::open(package); }
     std::string failure(const fs::path& file) {
@@ -123,7 +116,7 @@ TEST_F(Import, UnreadableFilesLeaveNothingBehind) {
 }
 
 TEST_F(Import, ProjectsBringTheirFirstSceneOntoTheClipsSpan) {
-    const fs::path other = RecordingPackageBuilder(folder / "Other.tavrin").name("Other").screen(pictures(45, 700)).build();
+    const fs::path other = RecordingPackageBuilder(folder / "Other.tavrin").name("Other").screen(testing::pictureSpec(45, 700)).build();
     {
         ProjectDocument clip = ProjectDocument::open(other);
         Slice played = testing::makeSlice(200, 1000, 1, 300.0);
@@ -173,9 +166,9 @@ TEST_F(Import, ProjectsBringTheirFirstSceneOntoTheClipsSpan) {
 }
 
 TEST_F(Import, PreparationReportsClipsThatFailToLoad) {
-    MovieSpec camera = pictures(10);
+    MovieSpec camera = testing::pictureSpec(10);
     camera.width = 32;
-    const fs::path other = RecordingPackageBuilder(folder / "Cam.tavrin").screen(pictures(10)).camera(camera).build();
+    const fs::path other = RecordingPackageBuilder(folder / "Cam.tavrin").screen(testing::pictureSpec(10)).camera(camera).build();
     ProjectDocument host = document();
     host.sources = {ClipImport::importClip(other, host, 60000.0).source,
                     ClipSource("GONE", Kind::video, "clips/GONE.mp4", "gone.mp4", 120000, 1000, ClipFit::fit),

@@ -22,16 +22,11 @@ using Kind = ProjectMedia::AudioSource::Kind;
 class SingleComposition : public ::testing::Test {
 protected:
     void SetUp() override {
-        MovieSpec screen;
-        screen.frameCount = 90;
-        writeMovie(folder / "screen.mp4", screen);
-        MovieSpec microphone;
-        microphone.audioSeconds = 2.5;
+        writeMovie(folder / "screen.mp4", testing::pictureSpec(90));
+        MovieSpec microphone = testing::toneSpec(2.5);
         microphone.audioStartSeconds = 0.5;
         writeMovie(folder / "microphone.m4a", microphone);
-        MovieSpec system;
-        system.audioSeconds = 3;
-        writeMovie(folder / "system.m4a", system);
+        writeMovie(folder / "system.m4a", testing::toneSpec(3));
         media = ProjectMedia(folder / "screen.mp4",
                              {{Kind::microphone, folder / "microphone.m4a"}, {Kind::system, folder / "system.m4a"}},
                              {64, 48});
@@ -149,9 +144,7 @@ class CameraComposition : public SingleComposition {
 protected:
     void SetUp() override {
         SingleComposition::SetUp();
-        MovieSpec camera;
-        camera.frameCount = 30;
-        camera.firstIndex = 1000;
+        MovieSpec camera = testing::pictureSpec(30, 1000);
         camera.displayMatrix = AffineTransform{0, 1, -1, 0, 48, 0};
         writeMovie(folder / "camera.mp4", camera);
         media.cameraURL = folder / "camera.mp4";
@@ -190,10 +183,7 @@ TEST_F(CameraComposition, CameraTransformTurnsFromTheBottomLeftOrigin) {
 
 TEST_F(CameraComposition, MultiClipCameraFollowsEachSlicesRecording) {
     // A clip recording placed at 60 s with its own camera (no offset); a movie clip at 120 s without one.
-    MovieSpec clipCamera;
-    clipCamera.frameCount = 30;
-    clipCamera.firstIndex = 2000;
-    writeMovie(folder / "clip-camera.mp4", clipCamera);
+    writeMovie(folder / "clip-camera.mp4", testing::pictureSpec(30, 2000));
     auto clipMedia = std::make_shared<ProjectMedia>(folder / "screen.mp4", std::vector<ProjectMedia::AudioSource>{},
                                                     Size{64, 48});
     clipMedia->cameraURL = folder / "clip-camera.mp4";

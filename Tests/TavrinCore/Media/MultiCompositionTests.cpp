@@ -76,24 +76,12 @@ TEST(MultiPieces, FadesOwnersAndChannels) {
 class MultiComposition : public ::testing::Test {
 protected:
     void SetUp() override {
-        MovieSpec host;
-        host.frameCount = 60;
-        writeMovie(folder / "host.mp4", host);
-        MovieSpec hostTone;
-        hostTone.audioSeconds = 2;
-        writeMovie(folder / "host-mic.m4a", hostTone);
-        MovieSpec other;
-        other.frameCount = 60;
-        other.firstIndex = 800;
-        writeMovie(folder / "rec.mp4", other);
-        MovieSpec otherTone;
-        otherTone.audioSeconds = 2;
-        otherTone.toneAmplitude = 0.25;
-        writeMovie(folder / "rec-mic.m4a", otherTone);
-        MovieSpec narrow;
+        writeMovie(folder / "host.mp4", testing::pictureSpec(60));
+        writeMovie(folder / "host-mic.m4a", testing::toneSpec(2));
+        writeMovie(folder / "rec.mp4", testing::pictureSpec(60, 800));
+        writeMovie(folder / "rec-mic.m4a", testing::toneSpec(2, 0.25));
+        MovieSpec narrow = testing::pictureSpec(30, 500);
         narrow.width = 32;
-        narrow.frameCount = 30;
-        narrow.firstIndex = 500;
         narrow.audioSeconds = 1;
         narrow.toneAmplitude = 0.4;
         writeMovie(folder / "mov.mp4", narrow);

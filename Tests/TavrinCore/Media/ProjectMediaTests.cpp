@@ -24,21 +24,6 @@ using testing::TemporaryDirectory;
 using Kind = ProjectMedia::AudioSource::Kind;
 namespace fs = std::filesystem;
 
-MovieSpec pictures(int frames, int firstIndex = 0) {
-    MovieSpec spec;
-    spec.frameCount = frames;
-    spec.firstIndex = firstIndex;
-    spec.keyframeInterval = 15;
-    return spec;
-}
-
-MovieSpec tone(double seconds, double amplitude) {
-    MovieSpec spec;
-    spec.audioSeconds = seconds;
-    spec.toneAmplitude = amplitude;
-    return spec;
-}
-
 // Caches go to a folder of the test.
 class PackageMedia : public ::testing::Test {
 protected:
@@ -56,12 +41,12 @@ protected:
 };
 
 TEST_F(PackageMedia, PreparesJoinsAndComposesARecordingWithCameraAndMicrophone) {
-    MovieSpec turned = pictures(60, 1000);
+    MovieSpec turned = testing::pictureSpec(60, 1000);
     turned.displayMatrix = AffineTransform{0, 1, -1, 0, 48, 0};
     const fs::path package = RecordingPackageBuilder(folder / "Demo.tavrin")
-                                 .screen(pictures(90))
+                                 .screen(testing::pictureSpec(90))
                                  .camera(turned, 500)
-                                 .microphone(tone(2.75, 0.5), 250)
+                                 .microphone(testing::toneSpec(2.75, 0.5), 250)
                                  .clicksAt({400, 1800})
                                  .build();
     const ProjectDocument document = ProjectDocument::open(package);
@@ -119,7 +104,7 @@ TEST_F(PackageMedia, PreparesJoinsAndComposesARecordingWithCameraAndMicrophone) 
 }
 
 TEST_F(PackageMedia, ReopeningReusesTheJoinedMovies) {
-    const fs::path package = RecordingPackageBuilder(folder / "Demo.tavrin").screen(pictures(30)).build();
+    const fs::path package = RecordingPackageBuilder(folder / "Demo.tavrin").screen(testing::pictureSpec(30)).build();
     const ProjectDocument document = ProjectDocument::open(package);
     const fs::path movie = ProjectMedia::prepareHost(document).videoURL;
     const auto joinedAt = fs::last_write_time(movie);
@@ -130,7 +115,7 @@ TEST_F(PackageMedia, ReopeningReusesTheJoinedMovies) {
 
 TEST_F(PackageMedia, DamagedRecordingsGiveClearErrors) {
     RecordingPackageBuilder builder(folder / "Demo.tavrin");
-    builder.screen(pictures(60)).microphone(tone(2, 0.5));
+    builder.screen(testing::pictureSpec(60)).microphone(testing::toneSpec(2, 0.5));
     const fs::path package = builder.build();
     const fs::path recording = package / "recording";
     const auto prepare = [&] { ProjectMedia::prepare(ProjectDocument::open(package), true); };
@@ -174,7 +159,7 @@ TEST_F(PackageMedia, DamagedRecordingsGiveClearErrors) {
 }
 
 TEST_F(PackageMedia, UnknownCodecsFailWhenDecoded) {
-    const fs::path package = RecordingPackageBuilder(folder / "Demo.tavrin").screen(pictures(30)).build();
+    const fs::path package = RecordingPackageBuilder(folder / "Demo.tavrin").screen(testing::pictureSpec(30)).build();
     // Rename the codec of the initialisation segment's sample description.
     std::string init = testing::readFile(package / "recording/channel-1-display-0-0000.mp4");
     const auto at = init.find("avc1");
@@ -188,10 +173,10 @@ TEST_F(PackageMedia, UnknownCodecsFailWhenDecoded) {
 
 TEST_F(PackageMedia, ExternalDevicesAndOptionalChannels) {
     const fs::path package = RecordingPackageBuilder(folder / "Phone.tavrin")
-                                 .screen(pictures(30), "externalDevice")
-                                 .deviceAudio(tone(1, 0.5))
-                                 .systemAudio(tone(1, 0.5))
-                                 .camera(pictures(10))
+                                 .screen(testing::pictureSpec(30), "externalDevice")
+                                 .deviceAudio(testing::toneSpec(1, 0.5))
+                                 .systemAudio(testing::toneSpec(1, 0.5))
+                                 .camera(testing::pictureSpec(10))
                                  .build();
     fs::remove_all(package / "recording/channel-4-webcam-0.m3u8");
     const ProjectDocument document = ProjectDocument::open(package);
