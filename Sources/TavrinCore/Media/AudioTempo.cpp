@@ -1,7 +1,9 @@
 #include "TavrinCore/Media/AudioTempo.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "TavrinCore/Media/MediaError.h"
@@ -106,15 +108,30 @@ void AudioTempo::push(const float* samples, int frames) {
     if (finished_ || frames <= 0) {
         return;
     }
+    const std::size_t bytes = static_cast<std::size_t>(frames) * channelCount_ * sizeof(float);
+    if (!pool_ || frames > poolFrames_) {
+        poolFrames_ = std::max(frames, 4096);
+        pool_.reset(av_buffer_pool_init(static_cast<std::size_t>(poolFrames_) * channelCount_ * sizeof(float),
+                                        av_buffer_alloc));
+        if (!pool_) {
+            throw std::bad_alloc();
+        }
+    }
     av_frame_unref(in_.get());
+    in_->buf[0] = av_buffer_pool_get(pool_.get());
+    if (in_->buf[0] == nullptr) {
+        throw std::bad_alloc();
+    }
     in_->format = AV_SAMPLE_FMT_FLT;
     in_->sample_rate = sampleRate_;
     av_channel_layout_default(&in_->ch_layout, channelCount_);
     in_->nb_samples = frames;
+    in_->data[0] = in_->buf[0]->data;
+    in_->extended_data = in_->data;
+    in_->linesize[0] = static_cast<int>(bytes);
     in_->pts = pts_;
     pts_ += frames;
-    check(av_frame_get_buffer(in_.get(), 0), "buffer");
-    std::memcpy(in_->data[0], samples, static_cast<std::size_t>(frames) * channelCount_ * sizeof(float));
+    std::memcpy(in_->data[0], samples, bytes);
     check(av_buffersrc_add_frame_flags(source_, in_.get(), AV_BUFFERSRC_FLAG_KEEP_REF), "input");
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "TavrinCore/Media/FFmpegHandles.h"
 
 namespace tavrin {
@@ -28,6 +30,12 @@ private:
     ffmpeg::FilterGraph graph_;
     AVFilterContext* source_ = nullptr;
     AVFilterContext* sink_ = nullptr;
+    // Input buffers come from a pool, so that feeding allocates nothing once it runs.
+    struct PoolDeleter {
+        void operator()(AVBufferPool* pool) const { av_buffer_pool_uninit(&pool); }
+    };
+    std::unique_ptr<AVBufferPool, PoolDeleter> pool_;
+    int poolFrames_ = 0;
     ffmpeg::Frame in_;
     ffmpeg::Frame out_;
     // Processed samples not yet pulled: out_ from outOffset_ on.

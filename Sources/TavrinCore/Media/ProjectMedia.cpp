@@ -50,10 +50,11 @@ std::optional<fs::path> optionalChannel(const ProjectDocument& document, const s
     if (sessions == nullptr || sessions->empty() || !sessions->front().outputFilename) {
         return std::nullopt;
     }
+    const std::string& name = *sessions->front().outputFilename;
     try {
-        return channelFile(document, *sessions->front().outputFilename, cache);
-    } catch (const std::exception& error) {
-        qCInfo(mediaLog, "Channel left out: %s", error.what());
+        return channelFile(document, name, cache);
+    } catch (const std::exception&) {
+        qCInfo(mediaLog, "Channel left out: %s", name.c_str());
         return std::nullopt;
     }
 }
@@ -122,8 +123,8 @@ ProjectMedia ProjectMedia::prepareHost(const ProjectDocument& document) {
     std::shared_ptr<const MediaAsset> cameraAsset;
     try {
         cameraAsset = MediaAsset::open(*camera);
-    } catch (const std::exception& error) {
-        qCInfo(mediaLog, "Camera left out: %s", error.what());
+    } catch (const std::exception&) {
+        qCInfo(mediaLog, "Camera left out: %s", camera->filename().c_str());
         return media;
     }
     const MediaTrack* cameraTrack = cameraAsset->firstTrack(MediaType::video);
@@ -146,7 +147,7 @@ ProjectMedia ProjectMedia::prepare(const ProjectDocument& document, bool includi
             media.sources.insert_or_assign(source.id, SourceMedia::load(source, document));
             media.failedSources.erase(source.id);
         } catch (const std::exception& error) {
-            qCWarning(mediaLog, "Clip %s could not be loaded: %s", source.id.c_str(), error.what());
+            qCWarning(mediaLog, "Clip %s could not be loaded", source.id.c_str());
             if (media.sources.find(source.id) == media.sources.end()) {
                 media.failedSources[source.id] = error.what();
             }
