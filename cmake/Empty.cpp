@@ -1,1 +1,1 @@
-// Keeps a library with no sources of its own buildable.
+// Keeps a target with no sources of its own buildable.

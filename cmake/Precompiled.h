@@ -1,9 +1,10 @@
-// Headers nearly every translation unit of the core library includes.
+// Headers most translation units include; precompiled once for the library and once for every test program.
 #pragma once
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -14,3 +15,12 @@
 #include <utility>
 #include <variant>
 #include <vector>
+
+#include <QByteArray>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QString>
+
+#include "TavrinCore/Model/Geometry.h"
+#include "TavrinCore/Model/JSONCoding.h"
