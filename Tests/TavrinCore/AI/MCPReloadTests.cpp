@@ -156,23 +156,37 @@ TEST(MCPReload, ReplacesItselfAndLosesNoInput) {
     ASSERT_TRUE(first);
     EXPECT_EQ(whoami(JSONValue::parse(*first)), std::to_string(child) + " first clean");
 
-    // The executable is rewritten; the next line arrives together with the one after it.
+    // The executable is rewritten; lines then arrive two at a time. The old image restarts at the first line it
+    // reads while idle, so a pair may still be answered by it when its last reply was just being written.
     const timespec times[2] = {{0, UTIME_OMIT}, {1234567890, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, script.c_str(), times, 0), 0);
-    write(call(2) + call(3));
-
-    const auto notice = reader.next(20s);
-    ASSERT_TRUE(notice);
-    EXPECT_EQ(*notice, MCPReload::toolsChangedNotification);
-    std::map<double, std::string> answers;
-    for (int i = 0; i < 2; ++i) {
-        const auto line = reader.next(20s);
-        ASSERT_TRUE(line);
-        const JSONValue reply = JSONValue::parse(*line);
-        answers[*reply["id"]->number()] = whoami(reply);
-    }
+    const std::string before = std::to_string(child) + " first clean";
     const std::string restarted = std::to_string(child) + " restarted clean";
-    EXPECT_EQ(answers, (std::map<double, std::string>{{2, restarted}, {3, restarted}}));
+    bool sawNotice = false;
+    int nextID = 2;
+    for (int round = 0; round < 5 && !sawNotice; ++round) {
+        const int a = nextID++;
+        const int b = nextID++;
+        write(call(a) + call(b));
+        std::map<double, std::string> answers;
+        std::map<double, std::string> expected;
+        while (answers.size() < 2) {
+            const auto line = reader.next(20s);
+            ASSERT_TRUE(line) << "a line sent to the server was never answered";
+            if (*line == MCPReload::toolsChangedNotification) {
+                EXPECT_FALSE(sawNotice);
+                sawNotice = true;
+                continue;
+            }
+            const JSONValue reply = JSONValue::parse(*line);
+            const double id = *reply["id"]->number();
+            answers[id] = whoami(reply);
+            expected[id] = sawNotice ? restarted : before;
+        }
+        EXPECT_EQ(answers, expected);
+        EXPECT_TRUE(answers.count(a) == 1 && answers.count(b) == 1);
+    }
+    EXPECT_TRUE(sawNotice);
 
     ::close(toChild[1]);
     int status = 0;
