@@ -46,9 +46,14 @@ struct ClickEffect {
 
 // The cursor settings of a project (the "cursor" object of the configuration).
 struct CursorConfig {
-    // Texts of rotationMode; only "direction" is tested, any other text turns like "velocity".
+    // Texts of rotationMode. The settings write "directional"; "direction" means the same. Any other text tilts
+    // like "velocity".
     static constexpr std::string_view velocityRotation = "velocity";
+    static constexpr std::string_view directionalRotation = "directional";
     static constexpr std::string_view directionRotation = "direction";
+    bool rotatesWithDirection() const {
+        return rotationMode == directionalRotation || rotationMode == directionRotation;
+    }
 
     bool hide = false;
     double size = 48;

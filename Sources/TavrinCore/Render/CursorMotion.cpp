@@ -121,7 +121,7 @@ CursorMotion::CursorMotion(Inputs inputs) : inp_(std::move(inputs)) {
         }
     }
     typeEvents_ = inp_.cursor.optimizeOriginalTypes ? optimizeTypes(input.events) : input.events;
-    rotationKeys_ = inp_.cursor.rotationMode == directionalRotation
+    rotationKeys_ = inp_.cursor.rotatesWithDirection()
                         ? followKeys(played_)
                         : tiltKeys(played_, inp_.cursor.rotateOnXMovementRatio);
     stopMovementAt_ =
@@ -312,7 +312,7 @@ CursorMotion::Targets CursorMotion::targets(double playbackMs) const {
 
     const double rotation = inp_.cursor.baseRotation * std::numbers::pi / 180 + keyValue(rotationKeys_, s);
     const SpringConfig& rotationSpring =
-        inp_.cursor.rotationMode == directionalRotation ? directionalRotationSpring : tiltRotationSpring;
+        inp_.cursor.rotatesWithDirection() ? directionalRotationSpring : tiltRotationSpring;
 
     Targets targets;
     if (inp_.drawsCursor && !inp_.cursor.hide && event != nullptr) {

@@ -53,9 +53,6 @@ public:
         double motionBlur = 0;
     };
 
-    // The rotation mode whose cursor points the way it moves; every other text tilts with horizontal speed.
-    static constexpr std::string_view directionalRotation = "directional";
-
     static constexpr SpringConfig clickApproachSpring{530, 40, 1, true, 0.002};
     static constexpr SpringConfig directionalRotationSpring{320, 28, 1, true, 0.002};
     static constexpr SpringConfig tiltRotationSpring{120, 8, 1, true, 0.002};

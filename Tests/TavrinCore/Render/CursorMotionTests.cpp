@@ -186,6 +186,25 @@ TEST(CursorMotion, DirectionalTurnStaysBoundedAndSlow) {
     EXPECT_EQ(keys.back().t, events.back().t + 800);
 }
 
+TEST(CursorMotion, RotationModeTextsChooseTheKeys) {
+    std::vector<CursorEvent> events;
+    for (int i = 0; i < 40; ++i) {
+        events.push_back(at(i * 20.0, 100 + i * 15.0, 500 + (i % 5) * 20.0));
+    }
+    const auto keysFor = [&](std::string mode) {
+        CursorMotion::Inputs inputs = inputsFor(events, {makeSlice(0, 1000)});
+        inputs.cursor.rotationMode = std::move(mode);
+        return CursorMotion(std::move(inputs)).rotationKeys();
+    };
+    const auto follow = CursorMotion::followKeys(events);
+    const auto tilt = keysFor("velocity");
+    ASSERT_NE(tilt, follow);
+    // The settings write "directional"; stored projects may say "direction"; anything else tilts.
+    EXPECT_EQ(keysFor("directional"), follow);
+    EXPECT_EQ(keysFor("direction"), follow);
+    EXPECT_EQ(keysFor("sideways"), tilt);
+}
+
 TEST(CursorMotion, ReadsRotationKeys) {
     const std::vector<Key> keys{{0, 0}, {100, 1}, {100, 5}, {200, 5}};
     for (auto [t, r] : {std::pair{50.0, 0.5}, std::pair{-10.0, 0.0}, std::pair{100.0, 1.0}, std::pair{150.0, 5.0},
