@@ -1,5 +1,7 @@
 #include "TavrinCore/Model/RecordingRect.h"
 
+#include "TavrinCore/Model/RectFields.h"
+
 #include "TavrinCore/Model/HashCombine.h"
 
 namespace tavrin {
@@ -12,19 +14,9 @@ RecordingRect::RecordingRect(const Rect& rect) {
     height = r.size.height;
 }
 
-RecordingRect RecordingRect::decode(const JSONDecoder& decoder) {
-    return {decoder.required<double>("x"), decoder.required<double>("y"), decoder.required<double>("width"),
-            decoder.required<double>("height")};
-}
+RecordingRect RecordingRect::decode(const JSONDecoder& decoder) { return decodeRectFields<RecordingRect>(decoder); }
 
-JSONTree RecordingRect::encode() const {
-    JSONObjectEncoder encoder;
-    encoder.required("x", x);
-    encoder.required("y", y);
-    encoder.required("width", width);
-    encoder.required("height", height);
-    return std::move(encoder).tree();
-}
+JSONTree RecordingRect::encode() const { return encodeRectFields(*this); }
 
 std::size_t RecordingRectHash::operator()(const RecordingRect& rect) const {
     std::size_t seed = 0;
