@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <condition_variable>
 #include <mutex>
 
 #include "TavrinCore/Model/JSONTree.h"
@@ -18,6 +19,11 @@ namespace tavrin {
 struct AIControlListener::Shared {
     Handler handler;
     uid_t peerUID;
+    // Readable once the listener stops; every connection still being served then cancels its handler.
+    FileDescriptor stopping;
+    std::mutex mutex;
+    std::condition_variable idle;
+    int serving = 0;
 };
 
 namespace {
@@ -115,9 +121,16 @@ std::optional<AIControlRequest> decodeRequest(const std::string& line) {
 }
 
 // Serves one accepted connection on its own thread.
-void serve(FileDescriptor connection, std::shared_ptr<const AIControlListener::Handler> handler) {
+void serve(FileDescriptor connection, const AIControlListener::Handler& handler, int stopping) {
+    const auto isStopping = [stopping] {
+        pollfd entry{stopping, POLLIN, 0};
+        return ::poll(&entry, 1, 0) > 0;
+    };
     const auto line = UnixSocket::readLine(connection.get(), UnixSocket::Clock::now() + std::chrono::seconds(10),
-                                           AIControlListener::maxRequestBytes);
+                                           AIControlListener::maxRequestBytes, isStopping);
+    if (isStopping()) {
+        return;
+    }
     const auto request = line ? decodeRequest(*line) : std::nullopt;
     if (!request) {
         writeReply(connection.get(), AIControlReply::failure(std::string(AIControlListener::notUnderstood)));
@@ -130,7 +143,7 @@ void serve(FileDescriptor connection, std::shared_ptr<const AIControlListener::H
     std::jthread task([&, request = *request](std::stop_token stop) {
         AIControlReply result;
         try {
-            result = (*handler)(request, stop);
+            result = handler(request, stop);
         } catch (const std::exception& error) {
             result = AIControlReply::failure(error.what());
         }
@@ -143,8 +156,8 @@ void serve(FileDescriptor connection, std::shared_ptr<const AIControlListener::H
     });
 
     for (;;) {
-        pollfd entries[2] = {{connection.get(), POLLIN, 0}, {done.get(), POLLIN, 0}};
-        if (::poll(entries, 2, -1) < 0) {
+        pollfd entries[3] = {{connection.get(), POLLIN, 0}, {done.get(), POLLIN, 0}, {stopping, POLLIN, 0}};
+        if (::poll(entries, 3, -1) < 0) {
             if (errno == EINTR) {
                 continue;
             }
@@ -155,6 +168,10 @@ void serve(FileDescriptor connection, std::shared_ptr<const AIControlListener::H
             if (reply) {
                 writeReply(connection.get(), *reply);
             }
+            break;
+        }
+        if (entries[2].revents != 0) {
+            task.request_stop();
             break;
         }
         if (entries[0].revents != 0) {
@@ -175,7 +192,9 @@ void serve(FileDescriptor connection, std::shared_ptr<const AIControlListener::H
 
 AIControlListener::AIControlListener(std::string path, Handler handler, std::optional<uid_t> peerUID)
     : path_(std::move(path)) {
-    shared_ = std::make_shared<Shared>(Shared{std::move(handler), peerUID.value_or(::geteuid())});
+    shared_ = std::make_shared<Shared>();
+    shared_->handler = std::move(handler);
+    shared_->peerUID = peerUID.value_or(::geteuid());
 
     auto probe = UnixSocket::connect(path_);
     if (std::holds_alternative<FileDescriptor>(probe)) {
@@ -203,7 +222,8 @@ AIControlListener::AIControlListener(std::string path, Handler handler, std::opt
         inode_ = info.st_ino;
     }
     wake_.reset(::eventfd(0, EFD_CLOEXEC));
-    if (!wake_) {
+    shared_->stopping.reset(::eventfd(0, EFD_CLOEXEC));
+    if (!wake_ || !shared_->stopping) {
         failWith("listen", errno, fd, &path_);
     }
     listening_ = std::move(fd);
@@ -222,6 +242,11 @@ void AIControlListener::stop() {
     if (acceptThread_.joinable()) {
         acceptThread_.join();
     }
+    if (shared_->stopping) {
+        [[maybe_unused]] const auto cancelled = ::write(shared_->stopping.get(), &one, sizeof one);
+        std::unique_lock lock(shared_->mutex);
+        shared_->idle.wait(lock, [this] { return shared_->serving == 0; });
+    }
     listening_.reset();
     struct stat info {};
     if (::lstat(path_.c_str(), &info) == 0 && S_ISSOCK(info.st_mode) && info.st_ino == inode_) {
@@ -230,7 +255,6 @@ void AIControlListener::stop() {
 }
 
 void AIControlListener::acceptLoop() {
-    auto handler = std::shared_ptr<const Handler>(shared_, &shared_->handler);
     for (;;) {
         pollfd entries[2] = {{listening_.get(), POLLIN, 0}, {wake_.get(), POLLIN, 0}};
         if (::poll(entries, 2, -1) < 0) {
@@ -251,7 +275,26 @@ void AIControlListener::acceptLoop() {
             if (!peer || *peer != shared_->peerUID) {
                 continue;  // closed without a word
             }
-            std::thread(serve, std::move(connection), handler).detach();
+            {
+                const std::lock_guard guard(shared_->mutex);
+                ++shared_->serving;
+            }
+            std::thread([shared = shared_, connection = std::move(connection)]() mutable {
+                struct Done {
+                    Shared& shared;
+                    ~Done() {
+                        const std::lock_guard guard(shared.mutex);
+                        if (--shared.serving == 0) {
+                            shared.idle.notify_all();
+                        }
+                    }
+                } done{*shared};
+                try {
+                    serve(std::move(connection), shared->handler, shared->stopping.get());
+                } catch (const std::exception&) {
+                    // A connection that fails mid-reply is simply dropped.
+                }
+            }).detach();
         }
     }
 }

@@ -44,8 +44,8 @@ public:
     AIControlListener(const AIControlListener&) = delete;
     AIControlListener& operator=(const AIControlListener&) = delete;
 
-    // Stops accepting and removes the socket file (when it is still the one made here); connections already
-    // accepted are served to the end. A second call does nothing.
+    // Stops accepting, cancels the handlers still running (their clients get no reply), waits for them to return
+    // and removes the socket file (when it is still the one made here). A second call does nothing.
     void stop();
 
     const std::string& path() const { return path_; }

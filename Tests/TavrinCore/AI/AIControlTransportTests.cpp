@@ -345,6 +345,22 @@ TEST_F(AIControlTransport, ServesConnectionsAtTheSameTime) {
     slow.get();
 }
 
+TEST_F(AIControlTransport, StoppingCancelsWhatIsInFlightAndWaitsForIt) {
+    AIControlListener listener(path, handler);
+    auto slow = std::async(std::launch::async, [&] { return client().send(AIControlRequest::waitForRecording(600)); });
+    auto connected = UnixSocket::connect(path);  // a client that never sends its request
+    const FileDescriptor silent = std::move(std::get<FileDescriptor>(connected));
+    while (handled == 0) {
+        std::this_thread::sleep_for(2ms);
+    }
+    const auto stopping = Clock::now();
+    listener.stop();
+    EXPECT_LT(Clock::now() - stopping, 2s);
+    EXPECT_EQ(cancelled, 1) << "the handler has returned before stop() does";
+    EXPECT_EQ(slow.get(), AIControlReply::failure("Tavrin stopped answering."));
+    EXPECT_EQ(UnixSocket::readLine(silent.get(), Clock::now() + 1s, 1024), std::nullopt);
+}
+
 TEST_F(AIControlTransport, CreationKeepsWhatIsNotItsOwn) {
     {
         AIControlListener first(path, handler);
