@@ -14,6 +14,8 @@ struct CursorArtwork {
     Point hotspot01;       // from the top-left corner, fractions of the natural size
     Rect visibleRect01;    // visibleRect divided by the natural size
     Rect visibleRect;      // the solid body in natural pixels, faint shadow pixels outside it
+
+    bool operator==(const CursorArtwork&) const = default;
 };
 
 }  // namespace tavrin

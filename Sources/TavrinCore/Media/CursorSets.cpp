@@ -18,6 +18,8 @@
 #include "TavrinCore/Media/FolderListing.h"
 #include "TavrinCore/Media/ImageSource.h"
 #include "TavrinCore/Media/SVGImage.h"
+#include "TavrinCore/Model/PackagePath.h"
+#include "TavrinCore/Model/StudioError.h"
 
 namespace tavrin {
 
@@ -230,7 +232,14 @@ std::optional<CursorArtwork> CursorSets::recordedArtwork(std::string_view id, co
         hotspot = Point{info->hotSpot.x / std::max(info->standardSize.width, 1.0),
                         info->hotSpot.y / std::max(info->standardSize.height, 1.0)};
     }
-    return cachedArtwork(recordingDir / "cursors" / (std::string(id) + ".png"), hotspot);
+    // The id comes from the recording's metadata: it names a picture in its cursors folder and nothing else.
+    fs::path picture;
+    try {
+        picture = PackagePath::resolveInside(recordingDir / "cursors", std::string(id) + ".png");
+    } catch (const StudioError&) {
+        return std::nullopt;
+    }
+    return cachedArtwork(picture, hotspot);
 }
 
 std::optional<Rect> CursorSets::visibleBox(const QImage& picture) {

@@ -12,6 +12,8 @@ struct Point {
     bool operator==(const Point&) const = default;
 };
 
+inline Point midpoint(Point a, Point b) { return {(a.x + b.x) / 2, (a.y + b.y) / 2}; }
+
 struct Size {
     double width = 0;
     double height = 0;

@@ -4,6 +4,7 @@
 
 #include <QImage>
 
+#include "TavrinCore/Media/CursorArtwork.h"
 #include "TavrinCore/Model/Geometry.h"
 
 namespace tavrin {
@@ -20,16 +21,6 @@ struct CursorFrame {
     // Each of the seven values moved towards other's by t, without clamping.
     CursorFrame lerp(const CursorFrame& other, double t) const;
     bool operator==(const CursorFrame&) const = default;
-};
-
-// A drawable cursor picture.
-struct CursorArtwork {
-    QImage image;
-    Size pixelSize;
-    Point hotspot01;     // y from the top
-    Rect visibleRect01;  // the visible part, 0...1 of the artwork
-
-    bool operator==(const CursorArtwork&) const = default;
 };
 
 // The cursor to draw in one frame.

@@ -7,6 +7,7 @@
 #include "TavrinCore/Media/DeviceFrames.h"
 #include "TavrinCore/Model/CursorConfig.h"
 #include "TavrinCore/Model/Rect01.h"
+#include "TavrinCore/Privacy/CoverPlan.h"
 #include "TavrinCore/Render/CameraSample.h"
 #include "TavrinCore/Render/CaptionFrame.h"
 #include "TavrinCore/Render/CursorDraw.h"
@@ -71,6 +72,7 @@ struct FrameState {
     bool mirrorCamera = false;
     std::optional<Point> cameraFocus;
     std::vector<MaskFrame> masks;
+    std::vector<CoverRect> autoCovers;
     std::optional<std::vector<TakeWindows::Shape>> takeWindows;
     double upscaleSharpening = 0.8705505632961241;
 };

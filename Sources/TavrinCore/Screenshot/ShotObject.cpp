@@ -28,8 +28,6 @@ ShotObject stroked(ShotObjectKind kind, Point start, Point end, ShotColor color,
     return object;
 }
 
-Point midpoint(Point a, Point b) { return {(a.x + b.x) / 2, (a.y + b.y) / 2}; }
-
 void hashOptional(std::size_t& seed, bool present, double value) {
     hashCombine(seed, present ? 1.0 : 0.0);
     if (present) {

@@ -25,8 +25,6 @@ constexpr double defaultThickness = 7;
 constexpr double defaultFontSize = 30;
 constexpr double defaultWidth = 300;
 
-Point midpoint(Point a, Point b) { return {(a.x + b.x) / 2, (a.y + b.y) / 2}; }
-
 bool isStroked(ShotObjectKind kind) {
     switch (kind) {
     case ShotObjectKind::rectangle:

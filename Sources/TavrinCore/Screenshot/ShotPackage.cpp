@@ -180,8 +180,12 @@ fs::path ShotPackage::fileURL(const ShotFileReference& reference) const {
     if (!ShotFileReference::isPlainName(reference.name)) {
         throw ShotPackageError(Case::fileReferenceOutsidePackage);
     }
-    const fs::path path = filesFolder() / reference.name;
     std::error_code error;
+    // A files folder that is itself a link puts every file somewhere else, where a save would sweep.
+    if (fs::is_symlink(filesFolder(), error)) {
+        throw ShotPackageError(Case::fileReferenceOutsidePackage);
+    }
+    const fs::path path = filesFolder() / reference.name;
     if (fs::is_symlink(path, error)) {
         const fs::path target = fs::weakly_canonical(path, error);
         const fs::path folder = fs::weakly_canonical(filesFolder(), error);
@@ -240,6 +244,9 @@ void ShotPackage::removeUnreferencedFiles() const {
     collectFileNames(JSONTree(document.unknownMembers), referenced);
     collectFileNames(JSONTree(document.globals.unknownMembers), referenced);
     std::error_code error;
+    if (fs::is_symlink(filesFolder(), error) || error) {
+        return;
+    }
     std::vector<fs::path> strays;
     for (fs::directory_iterator it(filesFolder(), error), end; !error && it != end; it.increment(error)) {
         if (!referenced.contains(it->path().filename().string())) {

@@ -128,6 +128,18 @@ TEST(CursorSets, RecordedArtworkFollowsTheFileOnDisk) {
     EXPECT_FALSE(store.recordedArtwork("custom-9", folder / "recording", nullptr));
 }
 
+TEST(CursorSets, RecordedArtworkStaysInTheCursorsFolder) {
+    testing::TemporaryDirectory folder;
+    testing::writeFlatImage(folder / "outside.png", 16, 16, Qt::black);
+    testing::writeFlatImage(folder / "recording/cursors/custom-1.png", 16, 16, Qt::black);
+    fs::create_symlink(folder / "outside.png", folder / "recording/cursors/link.png");
+    CursorSets store(std::nullopt);
+    for (const std::string id : {"../../outside", "/tmp/outside", "link", ""}) {
+        EXPECT_FALSE(store.recordedArtwork(id, folder / "recording", nullptr)) << id;
+    }
+    EXPECT_TRUE(store.recordedArtwork("custom-1", folder / "recording", nullptr));
+}
+
 constexpr const char* kFilter =
     "<filter id=\"f0\" x=\"-4\" y=\"-2\" width=\"28\" height=\"32\" filterUnits=\"userSpaceOnUse\">"
     "<feFlood flood-opacity=\"0\" result=\"bg\"/>"

@@ -226,6 +226,20 @@ TEST_F(ShotPackageTest, FileReferencesStayInsideTheFilesFolder) {
     EXPECT_NO_THROW(ShotPackage::open(url()));
 }
 
+TEST_F(ShotPackageTest, AFilesFolderThatIsALinkIsOutsideThePackage) {
+    auto package = make();
+    const fs::path elsewhere = folder / "elsewhere";
+    fs::rename(url() / "files", elsewhere);
+    std::ofstream(elsewhere / "keep.txt") << "someone else's";
+    fs::create_directory_symlink(elsewhere, url() / "files");
+
+    EXPECT_EQ(caseOf([&] { ShotPackage::open(url()); }), Case::fileReferenceOutsidePackage);
+    EXPECT_EQ(caseOf([&] { package.data(package.document.mainImage); }), Case::fileReferenceOutsidePackage);
+    EXPECT_EQ(caseOf([&] { package.addFile("x", "png", 1); }), Case::fileReferenceOutsidePackage);
+    package.write();
+    EXPECT_TRUE(fs::exists(elsewhere / "keep.txt"));
+}
+
 TEST_F(ShotPackageTest, FailedWriteKeepsTheStoredDocument) {
     auto package = make();
     package.document.objects.push_back(ShotObject::redact({0, 0}, {5, 5}));
