@@ -55,7 +55,10 @@ JSONTree SensitiveItem::encode() const {
 }
 
 std::string SensitiveItem::stableID(SensitiveKind kind, std::string_view normalizedText, double firstSeenMs) {
-    const auto seconds = static_cast<std::int64_t>(std::floor(firstSeenMs / 1000));
+    // A time that is not finite, or whose seconds do not fit, counts as second 0 rather than overflowing.
+    const double wholeSeconds = std::floor(firstSeenMs / 1000);
+    const bool fits = std::isfinite(wholeSeconds) && std::abs(wholeSeconds) < 9.2e18;
+    const std::int64_t seconds = fits ? static_cast<std::int64_t>(wholeSeconds) : 0;
     std::string key(rawValue(kind));
     key += '|';
     key += lowercasedWithoutWhitespace(normalizedText);

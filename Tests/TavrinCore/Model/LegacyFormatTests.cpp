@@ -287,6 +287,21 @@ TEST(LegacyConfig, LookupTablesBothWays) {
     }
 }
 
+TEST(LegacyConfig, WritesTheCursorSizeScaledOnlyWhereItReadsBack) {
+    const JSONTree stored = json(kLegacyConfig);
+    const struct {
+        double size;
+        JSONTree written;
+    } cases[]{{16, JSONTree(1)}, {48, JSONTree(3)}, {192, JSONTree(12)}, {193, JSONTree(193)}, {500, JSONTree(500)}};
+    for (const auto& c : cases) {
+        ProjectConfig config = readLegacy(stored);
+        config.cursor.size = c.size;
+        const JSONTree saved = LegacyFormat::legacyConfigOver(config, stored);
+        EXPECT_EQ(text(*saved.find("cursorSize")), text(c.written)) << c.size;
+        EXPECT_EQ(readLegacy(saved).cursor.size, c.size) << c.size;
+    }
+}
+
 TEST(LegacyConfig, WritesTheAlwaysKeysAndTheChangedExtras) {
     ProjectConfig config = ProjectConfig::defaults();
     const ProjectConfig loaded = config;

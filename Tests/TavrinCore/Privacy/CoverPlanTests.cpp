@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "TavrinCore/Model/JSONErrors.h"
 #include "TavrinCore/Model/JSONTree.h"
 #include "TavrinCore/Privacy/AutoMaskExportOutcome.h"
@@ -34,6 +36,10 @@ TEST(SensitiveItem, StableIDIgnoresCaseAndSpacingButNotTheSecond) {
               SensitiveItem::stableID(SensitiveKind::custom, "x", 1000));
     EXPECT_NE(SensitiveItem::stableID(SensitiveKind::custom, "x", 0),
               SensitiveItem::stableID(SensitiveKind::secret, "x", 0));
+    for (const double time : {std::nan(""), HUGE_VAL, -HUGE_VAL, 1e300}) {
+        EXPECT_EQ(SensitiveItem::stableID(SensitiveKind::custom, "x", time),
+                  SensitiveItem::stableID(SensitiveKind::custom, "x", 0)) << time;
+    }
 }
 
 TEST(SensitiveItem, BackdatingWalksBackOverOneRunOfKeyPresses) {
