@@ -62,8 +62,9 @@ void AudioTrackDecoder::seek(const MediaTime& time) {
 }
 
 void AudioTrackDecoder::pushSilence(std::int64_t frames) {
-    static constexpr int chunk = 1024;
-    alignas(16) static const std::uint8_t zeros[chunk * 8 * 4] = {};
+    alignas(16) static const std::uint8_t zeros[1024 * 8 * 4] = {};
+    const int frameBytes = std::max(1, format_.bytesPerFrame());
+    const int chunk = std::max(1, static_cast<int>(sizeof(zeros)) / frameBytes);
     while (frames > 0) {
         const int count = static_cast<int>(std::min<std::int64_t>(frames, chunk));
         void* data[1] = {const_cast<std::uint8_t*>(zeros)};

@@ -55,8 +55,8 @@ private:
 using Progress = std::function<void(double fraction01)>;
 
 // The saved main picture file. Throws Failure, or std::filesystem::filesystem_error when saving fails.
-// Only https addresses are fetched, and plain http only from a loopback host. Temporary items live in
-// $XDG_RUNTIME_DIR/tavrin (or the cache folder) and are removed on every way out.
+// Only https addresses are fetched, and plain http only from a loopback host. Temporary items live in the
+// destination folder and are removed on every way out.
 std::filesystem::path download(const MacWallpaperCatalogEntry& entry, const std::filesystem::path& destination,
                                const Progress& progress, std::stop_token stop = {});
 
