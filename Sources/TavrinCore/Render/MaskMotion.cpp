@@ -141,9 +141,15 @@ MaskMotion::Targets MaskMotion::targets(double t) const {
                 v[1] = box.y / h;
                 v[2] = box.width / w;
                 v[3] = box.height / h;
-                v[4] = 16 / w;
-                v[5] = m->highlightMaskOpacity;
+            } else {
+                // A box this mask does not have shrinks into the centre of its last box, so that a glide
+                // from a mask with more boxes takes the extra ones along rather than to the corner.
+                const RecordingRect& last = m->bounds.back();
+                v[0] = (last.x + last.width / 2) / w;
+                v[1] = (last.y + last.height / 2) / h;
             }
+            v[4] = 16 / w;
+            v[5] = m->highlightMaskOpacity;
         }
         result.snaps = m->isTimeInRange(t) && m->isGreedy();
         result.covers = m->type == SceneMask::Kind::sensitiveData || result.snaps;

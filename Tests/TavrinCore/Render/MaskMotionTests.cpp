@@ -125,6 +125,20 @@ TEST_F(MaskLanes, EveryBoxOfAMaskIsCoveredAndGlidesOrFadesBetweenMasks) {
     const double x = close.frameAtPlayback(1050).bounds01.minX();
     EXPECT_GT(x, 0.1);
     EXPECT_LT(x, 0.5);
+    // A box the next mask does not have goes along into that mask's box instead of to the corner.
+    const RecordingRect other{500, 200, 200, 100};
+    const MaskMotion fewer({mask("a", 0, 1000, SceneMask::Kind::highlight, {box, second}),
+                            mask("b", 1100, 2000, SceneMask::Kind::highlight, {other})},
+                           recording, straightTimeline(2500), 60);
+    for (int frame = 60; frame <= 120; ++frame) {
+        const Rect extra = fewer.frames()[std::size_t(frame) * 2 + 1].bounds01;
+        EXPECT_GE(extra.minX(), 0.55) << frame;
+        EXPECT_GE(extra.minY(), 0.45) << frame;
+    }
+    const Rect settled = fewer.frames()[std::size_t(120) * 2 + 1].bounds01;
+    EXPECT_NEAR(settled.midX(), 0.6, 1e-3);
+    EXPECT_NEAR(settled.midY(), 0.5, 1e-3);
+    EXPECT_NEAR(settled.width(), 0, 1e-3);
     const MaskMotion apart = gap(400);
     EXPECT_LT(apart.frameAtPlayback(1300).opacity, 0.05);  // fades out and in
     // A recording without size gives no boxes, while the opacity still follows the masks.
