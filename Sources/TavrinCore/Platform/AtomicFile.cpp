@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,27 @@ namespace {
 [[noreturn]] void fail(const std::filesystem::path& target, std::string_view step, int error) {
     throw AtomicFileError("Couldn’t write “" + target.string() + "”: " + std::string(step) + " failed (" +
                           std::strerror(error) + ")");
+}
+
+// The umask read from the kernel's status of this process: setting and restoring it would change it for a moment
+// for every thread that creates a file meanwhile.
+mode_t processUmask() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("Umask:", 0) == 0) {
+            mode_t mask = 0;
+            const char* first = line.c_str() + 6;
+            while (*first == ' ' || *first == '\t') {
+                ++first;
+            }
+            const char* last = line.c_str() + line.size();
+            if (std::from_chars(first, last, mask, 8).ec == std::errc()) {
+                return mask & 0777;
+            }
+        }
+    }
+    return 022;
 }
 
 // Closes the descriptor and removes the temporary file unless the write was committed.
@@ -95,9 +118,7 @@ void write(const std::filesystem::path& target, std::string_view bytes) {
     if (::stat(target.c_str(), &existing) == 0) {
         mode = existing.st_mode & 07777;
     } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode &= ~mask;
+        mode &= ~processUmask();
     }
     if (::fchmod(temporary.descriptor(), mode) != 0) {
         fail(target, "setting permissions", errno);

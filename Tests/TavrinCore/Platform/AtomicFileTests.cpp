@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <ios>
+#include <string>
 
 #include "Support/TemporaryDirectory.h"
 #include "TavrinCore/Platform/AtomicFile.h"
@@ -35,6 +37,21 @@ TEST(AtomicFile, KeepsThePermissionsOfTheFileItReplaces) {
     fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
     AtomicFile::write(target, "new");
     EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST(AtomicFile, GivesANewFileTheModeLessTheUmaskWithoutChangingIt) {
+    TemporaryDirectory folder;
+    const mode_t saved = ::umask(027);
+    for (const mode_t mask : {mode_t{027}, mode_t{022}, mode_t{077}}) {
+        ::umask(mask);
+        const fs::path target = folder / ("new-" + std::to_string(mask) + ".json");
+        AtomicFile::write(target, "new");
+        struct stat written {};
+        ASSERT_EQ(::stat(target.c_str(), &written), 0);
+        EXPECT_EQ(written.st_mode & 0777, 0644 & ~mask) << std::oct << mask;
+        EXPECT_EQ(::umask(mask), mask) << "the umask is left as it was";
+    }
+    ::umask(saved);
 }
 
 TEST(AtomicFile, FailureLeavesTheTargetAndNoTemporaryFile) {
