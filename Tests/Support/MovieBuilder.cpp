@@ -214,7 +214,7 @@ void encodeAudio(StreamEncoder& encoder, const MovieSpec& spec, std::vector<Enco
     drain(encoder, packets);
 }
 
-// Adds the streams of the spec to the output, with their encoders open.
+// Adds the video and audio streams the MovieSpec asks for to the output, with their encoders open.
 std::vector<StreamEncoder> addStreams(AVFormatContext* output, const MovieSpec& spec) {
     std::vector<StreamEncoder> encoders;
     if (spec.frameCount > 0) {
