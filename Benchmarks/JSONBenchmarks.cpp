@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "TavrinCore/Model/JSONTree.h"
+#include "TavrinCore/Foundation/JSONTree.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "TavrinCore/Render/GPU/AffineTransform.h"
+#include "TavrinCore/Foundation/AffineTransform.h"
 
 namespace tavrin::testing {
 

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "Support/TemporaryDirectory.h"
-#include "TavrinCore/Model/JSONCoding.h"
+#include "TavrinCore/Foundation/JSONCoding.h"
 
 namespace fs = std::filesystem;
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "TavrinCore/Model/JSONTree.h"
+#include "TavrinCore/Foundation/JSONTree.h"
 #include "TavrinCore/Model/MouseEvent.h"
 #include "TavrinCore/Model/RecordingMetadata.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <fstream>
 
-#include "TavrinCore/Model/JSONCoding.h"
+#include "TavrinCore/Foundation/JSONCoding.h"
 #include "TavrinCore/Model/MouseEvent.h"
 #include "TavrinCore/Model/ProjectDocument.h"
 

@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string>
 
-#include "TavrinCore/Model/ClosedRange.h"
+#include "TavrinCore/Foundation/ClosedRange.h"
 #include "TavrinCore/Model/Slice.h"
 #include "TavrinCore/Model/ZoomRange.h"
 

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "TavrinCore/AI/TextRules.h"
+#include "TavrinCore/Foundation/JSONErrors.h"
+#include "TavrinCore/Foundation/JSONTree.h"
 #include "TavrinCore/Media/BundledResources.h"
-#include "TavrinCore/Model/JSONErrors.h"
-#include "TavrinCore/Model/JSONTree.h"
 
 namespace tavrin {
 

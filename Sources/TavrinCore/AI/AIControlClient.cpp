@@ -8,7 +8,7 @@
 
 #include "TavrinCore/AI/AIControlMessages.h"
 #include "TavrinCore/AI/UnixSocket.h"
-#include "TavrinCore/Model/JSONTree.h"
+#include "TavrinCore/Foundation/JSONTree.h"
 
 namespace tavrin {
 

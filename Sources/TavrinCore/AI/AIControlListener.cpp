@@ -12,7 +12,7 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "TavrinCore/Model/JSONTree.h"
+#include "TavrinCore/Foundation/JSONTree.h"
 
 namespace tavrin {
 

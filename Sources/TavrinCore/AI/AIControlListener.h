@@ -12,7 +12,7 @@
 #include "TavrinCore/AI/AIControlReply.h"
 #include "TavrinCore/AI/AIControlRequest.h"
 #include "TavrinCore/AI/UnixSocket.h"
-#include "TavrinCore/Model/TavrinError.h"
+#include "TavrinCore/Foundation/TavrinError.h"
 #include "TavrinCore/Platform/FileDescriptor.h"
 
 namespace tavrin {

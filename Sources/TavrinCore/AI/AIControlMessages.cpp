@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "TavrinCore/Model/UUID.h"
+#include "TavrinCore/Foundation/UUID.h"
 #include "TavrinCore/Platform/AtomicFile.h"
 #include "TavrinCore/Platform/FileDescriptor.h"
 #include "TavrinCore/Platform/RuntimeDirectory.h"

@@ -7,7 +7,7 @@
 
 #include "TavrinCore/AI/DemoDraft.h"
 #include "TavrinCore/AI/ScreenSnapshot.h"
-#include "TavrinCore/Model/JSONCoding.h"
+#include "TavrinCore/Foundation/JSONCoding.h"
 
 namespace tavrin {
 

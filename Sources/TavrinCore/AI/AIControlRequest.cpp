@@ -3,7 +3,7 @@
 #include <array>
 
 #include "TavrinCore/AI/AIDecoding.h"
-#include "TavrinCore/Screenshot/ShotCoding.h"
+#include "TavrinCore/Foundation/GeometryCoding.h"
 
 namespace tavrin {
 
@@ -190,7 +190,7 @@ AIControlRequest AIControlRequest::decode(const JSONDecoder& decoder) {
         const auto background = p.optional<std::string>("background");
         std::optional<Size> aspect;
         if (p.hasValue("aspect")) {
-            aspect = ShotCoding::decodeSize(p.member("aspect"));
+            aspect = GeometryCoding::decodeSize(p.member("aspect"));
         }
         const auto appearance = p.optional<GuideAppearance>("appearance");
         return beginGuide(session, background, aspect, appearance, p.optional<GuideWindowFrame>("window"));
@@ -244,7 +244,7 @@ JSONTree AIControlRequest::encode() const {
         p.required("session", session);
         p.optional("background", background);
         if (aspect) {
-            p.raw("aspect", ShotCoding::encode(*aspect));
+            p.raw("aspect", GeometryCoding::encode(*aspect));
         }
         p.optional("appearance", appearance);
         p.optional("window", window);

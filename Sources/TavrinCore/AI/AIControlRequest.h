@@ -9,9 +9,9 @@
 #include "TavrinCore/AI/GuideShotRequest.h"
 #include "TavrinCore/AI/StepFix.h"
 #include "TavrinCore/AI/TutorialScript.h"
-#include "TavrinCore/Model/Geometry.h"
-#include "TavrinCore/Model/JSONCoding.h"
-#include "TavrinCore/Model/UUID.h"
+#include "TavrinCore/Foundation/Geometry.h"
+#include "TavrinCore/Foundation/JSONCoding.h"
+#include "TavrinCore/Foundation/UUID.h"
 
 namespace tavrin {
 

@@ -6,7 +6,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "TavrinCore/Model/JSONCoding.h"
+#include "TavrinCore/Foundation/JSONCoding.h"
 
 // Small decoding helpers of the AI records: a required member that is null fails with the expected type's name in
 // its reason, so that the AI can be told what to send ("steps[0].narration must be text.").

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "TavrinCore/Model/JSONCoding.h"
+#include "TavrinCore/Foundation/JSONCoding.h"
 
 namespace tavrin {
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "TavrinCore/Model/UUID.h"
+#include "TavrinCore/Foundation/UUID.h"
 
 namespace tavrin {
 

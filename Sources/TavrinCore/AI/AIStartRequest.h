@@ -4,7 +4,7 @@
 
 #include "TavrinCore/AI/AIRecordTarget.h"
 #include "TavrinCore/AI/MCP/JSONValue.h"
-#include "TavrinCore/Model/TavrinError.h"
+#include "TavrinCore/Foundation/TavrinError.h"
 
 namespace tavrin {
 

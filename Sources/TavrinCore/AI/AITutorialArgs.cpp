@@ -1,7 +1,7 @@
 #include "TavrinCore/AI/AITutorialArgs.h"
 
 #include "TavrinCore/AI/AIStartRequest.h"
-#include "TavrinCore/Model/JSONCoding.h"
+#include "TavrinCore/Foundation/JSONCoding.h"
 
 namespace tavrin::AITutorialArgs {
 

@@ -6,9 +6,9 @@
 #include "TavrinCore/AI/MCP/JSONValue.h"
 #include "TavrinCore/AI/StepFix.h"
 #include "TavrinCore/AI/TutorialScript.h"
-#include "TavrinCore/Model/JSONErrors.h"
-#include "TavrinCore/Model/TavrinError.h"
-#include "TavrinCore/Model/UUID.h"
+#include "TavrinCore/Foundation/JSONErrors.h"
+#include "TavrinCore/Foundation/TavrinError.h"
+#include "TavrinCore/Foundation/UUID.h"
 
 namespace tavrin {
 

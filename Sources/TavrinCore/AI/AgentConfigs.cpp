@@ -13,8 +13,8 @@
 #include <memory>
 
 #include "TavrinCore/AI/AIConnectionFiles.h"
-#include "TavrinCore/Model/JSONText.h"
-#include "TavrinCore/Model/JSONTree.h"
+#include "TavrinCore/Foundation/JSONText.h"
+#include "TavrinCore/Foundation/JSONTree.h"
 #include "TavrinCore/Platform/AtomicFile.h"
 #include "TavrinCore/Platform/FileDescriptor.h"
 

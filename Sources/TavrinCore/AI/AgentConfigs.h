@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "TavrinCore/Model/TavrinError.h"
+#include "TavrinCore/Foundation/TavrinError.h"
 
 namespace tavrin {
 

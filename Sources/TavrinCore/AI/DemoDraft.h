@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "TavrinCore/AI/TutorialScript.h"
-#include "TavrinCore/Model/JSONCoding.h"
+#include "TavrinCore/Foundation/JSONCoding.h"
 
 namespace tavrin {
 

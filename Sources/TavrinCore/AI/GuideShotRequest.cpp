@@ -1,7 +1,7 @@
 #include "TavrinCore/AI/GuideShotRequest.h"
 
 #include "TavrinCore/AI/AIDecoding.h"
-#include "TavrinCore/Screenshot/ShotCoding.h"
+#include "TavrinCore/Foundation/GeometryCoding.h"
 
 namespace tavrin {
 
@@ -74,11 +74,11 @@ GuideShotRequest GuideShotRequest::decode(const JSONDecoder& decoder) {
     request.blur = required<std::vector<GuideBlur>>(decoder, "blur");
     request.hidePrivateInfo = decoder.optional<bool>("hidePrivateInfo");
     if (decoder.hasValue("crop")) {
-        request.crop = ShotCoding::decodeRect(decoder.member("crop"));
+        request.crop = GeometryCoding::decodeRect(decoder.member("crop"));
     }
     request.label = decoder.optional<std::string>("label");
     if (decoder.hasValue("aspect")) {
-        request.aspect = ShotCoding::decodeSize(decoder.member("aspect"));
+        request.aspect = GeometryCoding::decodeSize(decoder.member("aspect"));
     }
     request.windowTitle = decoder.optional<std::string>("windowTitle");
     return request;
@@ -95,11 +95,11 @@ JSONTree GuideShotRequest::encode() const {
     encoder.required("blur", blur);
     encoder.optional("hidePrivateInfo", hidePrivateInfo);
     if (crop) {
-        encoder.raw("crop", ShotCoding::encode(*crop));
+        encoder.raw("crop", GeometryCoding::encode(*crop));
     }
     encoder.optional("label", label);
     if (aspect) {
-        encoder.raw("aspect", ShotCoding::encode(*aspect));
+        encoder.raw("aspect", GeometryCoding::encode(*aspect));
     }
     encoder.optional("windowTitle", windowTitle);
     return std::move(encoder).tree();
@@ -108,18 +108,18 @@ JSONTree GuideShotRequest::encode() const {
 GuideWindowFrame GuideWindowFrame::decode(const JSONDecoder& decoder) {
     GuideWindowFrame frame;
     if (decoder.hasValue("origin")) {
-        frame.origin = ShotCoding::decodePoint(decoder.member("origin"));
+        frame.origin = GeometryCoding::decodePoint(decoder.member("origin"));
     }
-    frame.size = ShotCoding::decodeSize(decoder.member("size"));
+    frame.size = GeometryCoding::decodeSize(decoder.member("size"));
     return frame;
 }
 
 JSONTree GuideWindowFrame::encode() const {
     JSONObjectEncoder encoder;
     if (origin) {
-        encoder.raw("origin", ShotCoding::encode(*origin));
+        encoder.raw("origin", GeometryCoding::encode(*origin));
     }
-    encoder.raw("size", ShotCoding::encode(size));
+    encoder.raw("size", GeometryCoding::encode(size));
     return std::move(encoder).tree();
 }
 

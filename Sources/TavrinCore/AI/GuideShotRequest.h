@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "TavrinCore/Model/Geometry.h"
-#include "TavrinCore/Model/JSONCoding.h"
-#include "TavrinCore/Model/UUID.h"
+#include "TavrinCore/Foundation/Geometry.h"
+#include "TavrinCore/Foundation/JSONCoding.h"
+#include "TavrinCore/Foundation/UUID.h"
 
 namespace tavrin {
 

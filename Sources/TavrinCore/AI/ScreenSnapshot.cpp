@@ -1,7 +1,7 @@
 #include "TavrinCore/AI/ScreenSnapshot.h"
 
 #include "TavrinCore/AI/AIDecoding.h"
-#include "TavrinCore/Screenshot/ShotCoding.h"
+#include "TavrinCore/Foundation/GeometryCoding.h"
 
 namespace tavrin {
 
@@ -13,7 +13,7 @@ ScreenElement ScreenElement::decode(const JSONDecoder& decoder) {
     element.role = required<std::string>(decoder, "role");
     element.title = required<std::string>(decoder, "title");
     element.value = decoder.optional<std::string>("value");
-    element.frame = ShotCoding::decodeRect(decoder.member("frame"));
+    element.frame = GeometryCoding::decodeRect(decoder.member("frame"));
     element.enabled = required<bool>(decoder, "enabled");
     element.focused = required<bool>(decoder, "focused");
     return element;
@@ -25,7 +25,7 @@ JSONTree ScreenElement::encode() const {
     encoder.required("role", role);
     encoder.required("title", title);
     encoder.optional("value", value);
-    encoder.raw("frame", ShotCoding::encode(frame));
+    encoder.raw("frame", GeometryCoding::encode(frame));
     encoder.required("enabled", enabled);
     encoder.required("focused", focused);
     return std::move(encoder).tree();
@@ -35,7 +35,7 @@ ScreenSnapshot ScreenSnapshot::decode(const JSONDecoder& decoder) {
     ScreenSnapshot snapshot;
     snapshot.appName = required<std::string>(decoder, "appName");
     snapshot.windowTitle = required<std::string>(decoder, "windowTitle");
-    snapshot.windowFrame = ShotCoding::decodeRect(decoder.member("windowFrame"));
+    snapshot.windowFrame = GeometryCoding::decodeRect(decoder.member("windowFrame"));
     snapshot.elements = required<std::vector<ScreenElement>>(decoder, "elements");
     snapshot.partialReason = decoder.optional<std::string>("partialReason");
     snapshot.note = decoder.optional<std::string>("note");
@@ -46,7 +46,7 @@ JSONTree ScreenSnapshot::encode() const {
     JSONObjectEncoder encoder;
     encoder.required("appName", appName);
     encoder.required("windowTitle", windowTitle);
-    encoder.raw("windowFrame", ShotCoding::encode(windowFrame));
+    encoder.raw("windowFrame", GeometryCoding::encode(windowFrame));
     encoder.required("elements", elements);
     encoder.optional("partialReason", partialReason);
     encoder.optional("note", note);

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "TavrinCore/AI/TavrinScreen.h"
-#include "TavrinCore/Model/Geometry.h"
-#include "TavrinCore/Model/JSONCoding.h"
-#include "TavrinCore/Model/TavrinError.h"
+#include "TavrinCore/Foundation/Geometry.h"
+#include "TavrinCore/Foundation/JSONCoding.h"
+#include "TavrinCore/Foundation/TavrinError.h"
 
 namespace tavrin {
 

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <variant>
 
-#include "TavrinCore/Model/JSONCoding.h"
-#include "TavrinCore/Model/TavrinError.h"
+#include "TavrinCore/Foundation/JSONCoding.h"
+#include "TavrinCore/Foundation/TavrinError.h"
 #include "TavrinCore/Platform/FileDescriptor.h"
 
 namespace tavrin {

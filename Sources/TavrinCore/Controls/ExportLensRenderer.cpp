@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "TavrinCore/Controls/ExportLensUniforms.h"
-#include "TavrinCore/Model/StudioError.h"
+#include "TavrinCore/Foundation/StudioError.h"
 #include "TavrinCore/Render/GPU/GPUKernel.h"
 
 namespace tavrin {

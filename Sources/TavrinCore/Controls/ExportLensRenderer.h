@@ -6,10 +6,10 @@
 
 #include <QImage>
 
-#include "TavrinCore/Model/Geometry.h"
+#include "TavrinCore/Foundation/Geometry.h"
 #include "TavrinCore/Render/GPU/GPUImage.h"
-#include "TavrinCore/Render/GPU/ImageNode.h"
 #include "TavrinCore/Render/GPU/GPURenderer.h"
+#include "TavrinCore/Render/GPU/ImageNode.h"
 
 namespace tavrin {
 

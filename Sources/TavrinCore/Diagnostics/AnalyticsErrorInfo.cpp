@@ -9,7 +9,7 @@
 #include <typeinfo>
 
 #include "TavrinCore/Diagnostics/BridgedError.h"
-#include "TavrinCore/Model/StudioError.h"
+#include "TavrinCore/Foundation/StudioError.h"
 
 namespace tavrin {
 namespace {

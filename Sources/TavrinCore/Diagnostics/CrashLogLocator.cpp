@@ -15,7 +15,7 @@
 
 #include "TavrinCore/App/Brand.h"
 #include "TavrinCore/Diagnostics/SystemCrashReport.h"
-#include "TavrinCore/Model/JSONText.h"
+#include "TavrinCore/Foundation/JSONText.h"
 #include "TavrinCore/Platform/FileSystem.h"
 
 namespace tavrin {

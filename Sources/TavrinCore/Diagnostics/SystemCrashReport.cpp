@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <limits>
 
-#include "TavrinCore/Model/JSONText.h"
-#include "TavrinCore/Model/JSONTree.h"
+#include "TavrinCore/Foundation/JSONText.h"
+#include "TavrinCore/Foundation/JSONTree.h"
 
 namespace tavrin {
 namespace {

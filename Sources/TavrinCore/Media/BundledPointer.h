@@ -2,8 +2,8 @@
 
 #include <optional>
 
+#include "TavrinCore/Foundation/Geometry.h"
 #include "TavrinCore/Media/SVGImage.h"
-#include "TavrinCore/Model/Geometry.h"
 
 namespace tavrin {
 

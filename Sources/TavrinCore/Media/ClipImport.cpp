@@ -4,15 +4,15 @@
 #include <cctype>
 #include <system_error>
 
+#include "TavrinCore/Foundation/ShortID.h"
+#include "TavrinCore/Foundation/StudioError.h"
 #include "TavrinCore/Media/GIFMovie.h"
 #include "TavrinCore/Media/ImageSource.h"
 #include "TavrinCore/Media/MediaAsset.h"
 #include "TavrinCore/Model/ClipEditing.h"
 #include "TavrinCore/Model/ProjectDocument.h"
 #include "TavrinCore/Model/ProjectFormat.h"
-#include "TavrinCore/Model/ShortID.h"
 #include "TavrinCore/Model/SourceSpans.h"
-#include "TavrinCore/Model/StudioError.h"
 #include "TavrinCore/Platform/FileSystem.h"
 
 namespace tavrin::ClipImport {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "TavrinCore/Foundation/Rect01.h"
 #include "TavrinCore/Model/ClipSource.h"
-#include "TavrinCore/Model/Rect01.h"
 
 namespace tavrin {
 

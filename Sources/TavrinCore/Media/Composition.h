@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <vector>
 
+#include "TavrinCore/Foundation/AffineTransform.h"
 #include "TavrinCore/Media/MediaAsset.h"
 #include "TavrinCore/Media/MediaTime.h"
-#include "TavrinCore/Render/GPU/AffineTransform.h"
 
 namespace tavrin {
 

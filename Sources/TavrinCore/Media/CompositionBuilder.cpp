@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "TavrinCore/Foundation/NumberText.h"
+#include "TavrinCore/Foundation/StudioError.h"
 #include "TavrinCore/Media/MediaAsset.h"
 #include "TavrinCore/Media/MediaError.h"
-#include "TavrinCore/Model/NumberText.h"
-#include "TavrinCore/Model/StudioError.h"
 #include "TavrinCore/Model/TimelineMap.h"
 
 namespace tavrin::CompositionBuilder {

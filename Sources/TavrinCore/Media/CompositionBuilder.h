@@ -3,12 +3,12 @@
 #include <optional>
 #include <vector>
 
+#include "TavrinCore/Foundation/AffineTransform.h"
 #include "TavrinCore/Media/AudioMix.h"
 #include "TavrinCore/Media/Composition.h"
 #include "TavrinCore/Media/ProjectMedia.h"
 #include "TavrinCore/Model/Slice.h"
 #include "TavrinCore/Model/SourceSpans.h"
-#include "TavrinCore/Render/GPU/AffineTransform.h"
 
 namespace tavrin {
 

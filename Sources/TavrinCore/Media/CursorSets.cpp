@@ -12,6 +12,7 @@
 #include <cmath>
 #include <system_error>
 
+#include "TavrinCore/Foundation/StudioError.h"
 #include "TavrinCore/Media/BundledResources.h"
 #include "TavrinCore/Media/DropShadow.h"
 #include "TavrinCore/Media/FileBytes.h"
@@ -19,7 +20,6 @@
 #include "TavrinCore/Media/ImageSource.h"
 #include "TavrinCore/Media/SVGImage.h"
 #include "TavrinCore/Model/PackagePath.h"
-#include "TavrinCore/Model/StudioError.h"
 
 namespace tavrin {
 

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <mutex>
 
+#include "TavrinCore/Foundation/JSONCoding.h"
 #include "TavrinCore/Media/DeviceFrames.h"
 #include "TavrinCore/Media/FileBytes.h"
-#include "TavrinCore/Model/JSONCoding.h"
 
 namespace tavrin {
 

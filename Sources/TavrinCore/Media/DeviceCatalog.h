@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "TavrinCore/Model/Geometry.h"
-#include "TavrinCore/Model/JSONTree.h"
+#include "TavrinCore/Foundation/Geometry.h"
+#include "TavrinCore/Foundation/JSONTree.h"
 
 namespace tavrin {
 

@@ -6,12 +6,12 @@
 #include <set>
 #include <system_error>
 
+#include "TavrinCore/Foundation/JSONCoding.h"
 #include "TavrinCore/Media/BundledResources.h"
 #include "TavrinCore/Media/FileBytes.h"
 #include "TavrinCore/Media/FolderListing.h"
 #include "TavrinCore/Media/ImageSource.h"
 #include "TavrinCore/Media/UserFolders.h"
-#include "TavrinCore/Model/JSONCoding.h"
 #include "TavrinCore/Platform/AtomicFile.h"
 
 namespace tavrin {

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "TavrinCore/Model/Geometry.h"
+#include "TavrinCore/Foundation/Geometry.h"
 
 namespace tavrin {
 

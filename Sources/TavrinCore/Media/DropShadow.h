@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "TavrinCore/Model/Geometry.h"
+#include "TavrinCore/Foundation/Geometry.h"
 
 namespace tavrin {
 

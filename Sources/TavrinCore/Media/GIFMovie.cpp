@@ -6,9 +6,9 @@
 #include <system_error>
 #include <vector>
 
+#include "TavrinCore/Foundation/StudioError.h"
 #include "TavrinCore/Media/FFmpegHandles.h"
 #include "TavrinCore/Media/MediaError.h"
-#include "TavrinCore/Model/StudioError.h"
 
 extern "C" {
 #include <libavutil/opt.h>

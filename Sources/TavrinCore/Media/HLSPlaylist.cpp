@@ -15,8 +15,8 @@
 #include <system_error>
 #include <vector>
 
+#include "TavrinCore/Foundation/StudioError.h"
 #include "TavrinCore/Model/PackagePath.h"
-#include "TavrinCore/Model/StudioError.h"
 #include "TavrinCore/Platform/FileSystem.h"
 
 namespace tavrin::HLSPlaylist {

@@ -7,7 +7,7 @@
 #include <stop_token>
 #include <string>
 
-#include "TavrinCore/Model/TavrinError.h"
+#include "TavrinCore/Foundation/TavrinError.h"
 
 namespace tavrin {
 

@@ -5,9 +5,9 @@
 
 #include <charconv>
 
+#include "TavrinCore/Foundation/JSONCoding.h"
 #include "TavrinCore/Media/ImageSource.h"
 #include "TavrinCore/Media/PropertyList.h"
-#include "TavrinCore/Model/JSONCoding.h"
 
 namespace tavrin {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <utility>
 
-#include "TavrinCore/Model/JSONTree.h"
+#include "TavrinCore/Foundation/JSONTree.h"
 
 namespace tavrin {
 

@@ -9,11 +9,11 @@
 #include <set>
 #include <system_error>
 
+#include "TavrinCore/Foundation/JSONCoding.h"
 #include "TavrinCore/Media/FileBytes.h"
 #include "TavrinCore/Media/FolderListing.h"
 #include "TavrinCore/Media/ImageSource.h"
 #include "TavrinCore/Media/UserFolders.h"
-#include "TavrinCore/Model/JSONCoding.h"
 
 namespace tavrin {
 

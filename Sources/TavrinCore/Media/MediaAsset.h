@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "TavrinCore/Foundation/AffineTransform.h"
+#include "TavrinCore/Foundation/Geometry.h"
 #include "TavrinCore/Media/MediaTime.h"
-#include "TavrinCore/Model/Geometry.h"
-#include "TavrinCore/Render/GPU/AffineTransform.h"
 
 namespace tavrin {
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "TavrinCore/Foundation/StudioError.h"
 #include "TavrinCore/Media/ClipPlacement.h"
 #include "TavrinCore/Media/CompositionBuilder.h"
 #include "TavrinCore/Media/MediaAsset.h"
 #include "TavrinCore/Model/ProjectDocument.h"
 #include "TavrinCore/Model/SourceSpans.h"
-#include "TavrinCore/Model/StudioError.h"
 #include "TavrinCore/Model/TimelineMap.h"
 
 namespace tavrin::MultiCompositionBuilder {

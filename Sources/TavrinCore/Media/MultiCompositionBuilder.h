@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "TavrinCore/Foundation/Rect01.h"
 #include "TavrinCore/Media/AudioMix.h"
 #include "TavrinCore/Media/Composition.h"
 #include "TavrinCore/Media/ProjectMedia.h"
 #include "TavrinCore/Media/VideoComposition.h"
 #include "TavrinCore/Model/ClipSource.h"
-#include "TavrinCore/Model/Rect01.h"
 #include "TavrinCore/Model/Slice.h"
 
 namespace tavrin {

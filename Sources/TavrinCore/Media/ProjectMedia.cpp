@@ -5,13 +5,13 @@
 #include <initializer_list>
 #include <system_error>
 
+#include "TavrinCore/Foundation/StudioError.h"
 #include "TavrinCore/Media/HLSPlaylist.h"
 #include "TavrinCore/Media/MediaAsset.h"
 #include "TavrinCore/Media/MediaLog.h"
 #include "TavrinCore/Model/PackagePath.h"
 #include "TavrinCore/Model/ProjectCache.h"
 #include "TavrinCore/Model/ProjectDocument.h"
-#include "TavrinCore/Model/StudioError.h"
 
 namespace tavrin {
 

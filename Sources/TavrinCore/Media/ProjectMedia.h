@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "TavrinCore/Foundation/Geometry.h"
 #include "TavrinCore/Media/SourceMedia.h"
-#include "TavrinCore/Model/Geometry.h"
 #include "TavrinCore/Model/RecordingMetadata.h"
 
 namespace tavrin {

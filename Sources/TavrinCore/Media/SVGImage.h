@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "TavrinCore/Model/Geometry.h"
+#include "TavrinCore/Foundation/Geometry.h"
 
 namespace tavrin {
 

@@ -3,12 +3,12 @@
 #include <QImageIOHandler>
 #include <QImageReader>
 
+#include "TavrinCore/Foundation/StudioError.h"
 #include "TavrinCore/Media/ClipPlacement.h"
 #include "TavrinCore/Media/ImageSource.h"
 #include "TavrinCore/Media/MediaAsset.h"
 #include "TavrinCore/Media/ProjectMedia.h"
 #include "TavrinCore/Model/ProjectDocument.h"
-#include "TavrinCore/Model/StudioError.h"
 
 namespace tavrin {
 

@@ -5,10 +5,10 @@
 #include <optional>
 #include <variant>
 
+#include "TavrinCore/Foundation/AffineTransform.h"
+#include "TavrinCore/Foundation/Geometry.h"
+#include "TavrinCore/Foundation/Rect01.h"
 #include "TavrinCore/Model/ClipSource.h"
-#include "TavrinCore/Model/Geometry.h"
-#include "TavrinCore/Model/Rect01.h"
-#include "TavrinCore/Render/GPU/AffineTransform.h"
 
 namespace tavrin {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "TavrinCore/Model/JSONTree.h"
+#include "TavrinCore/Foundation/JSONTree.h"
 
 namespace tavrin {
 

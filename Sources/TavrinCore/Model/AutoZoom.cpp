@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "TavrinCore/Foundation/ShortID.h"
 #include "TavrinCore/Model/InputLog.h"
 #include "TavrinCore/Model/MouseEvent.h"
 #include "TavrinCore/Model/PackagePath.h"
 #include "TavrinCore/Model/ProjectDocument.h"
-#include "TavrinCore/Model/ShortID.h"
 #include "TavrinCore/Platform/FileSystem.h"
 
 namespace tavrin::AutoZoom {

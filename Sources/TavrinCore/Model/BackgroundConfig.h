@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "TavrinCore/Model/JSONFields.h"
-#include "TavrinCore/Model/Point01.h"
+#include "TavrinCore/Foundation/JSONFields.h"
+#include "TavrinCore/Foundation/Point01.h"
 
 namespace tavrin {
 

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "TavrinCore/Model/JSONFields.h"
+#include "TavrinCore/Foundation/JSONFields.h"
 
 namespace tavrin {
 

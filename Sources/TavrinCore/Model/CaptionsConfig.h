@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "TavrinCore/Model/JSONFields.h"
-#include "TavrinCore/Model/Point01.h"
+#include "TavrinCore/Foundation/JSONFields.h"
+#include "TavrinCore/Foundation/Point01.h"
 
 namespace tavrin {
 

@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "TavrinCore/Model/ShortID.h"
+#include "TavrinCore/Foundation/ShortID.h"
 #include "TavrinCore/Model/SliceEditing.h"
 #include "TavrinCore/Model/TimelineMap.h"
 

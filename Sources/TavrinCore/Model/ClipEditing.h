@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "TavrinCore/Foundation/ClosedRange.h"
 #include "TavrinCore/Model/ClipSource.h"
-#include "TavrinCore/Model/ClosedRange.h"
 #include "TavrinCore/Model/ProjectScene.h"
 #include "TavrinCore/Model/Slice.h"
 #include "TavrinCore/Model/SourceSpans.h"

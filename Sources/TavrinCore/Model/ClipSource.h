@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "TavrinCore/Model/ClosedRange.h"
-#include "TavrinCore/Model/JSONCoding.h"
-#include "TavrinCore/Model/Rect01.h"
+#include "TavrinCore/Foundation/ClosedRange.h"
+#include "TavrinCore/Foundation/JSONCoding.h"
+#include "TavrinCore/Foundation/Rect01.h"
 
 namespace tavrin {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TavrinCore/Model/JSONFields.h"
-#include "TavrinCore/Model/Rect01.h"
+#include "TavrinCore/Foundation/JSONFields.h"
+#include "TavrinCore/Foundation/Rect01.h"
 
 namespace tavrin {
 

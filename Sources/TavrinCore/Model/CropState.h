@@ -3,8 +3,8 @@
 #include <array>
 #include <optional>
 
-#include "TavrinCore/Model/Geometry.h"
-#include "TavrinCore/Model/Rect01.h"
+#include "TavrinCore/Foundation/Geometry.h"
+#include "TavrinCore/Foundation/Rect01.h"
 
 namespace tavrin {
 

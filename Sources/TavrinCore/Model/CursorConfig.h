@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "TavrinCore/Model/JSONFields.h"
+#include "TavrinCore/Foundation/JSONFields.h"
 
 namespace tavrin {
 

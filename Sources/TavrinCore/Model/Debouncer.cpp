@@ -10,7 +10,7 @@
 #include <sys/timerfd.h>
 #include <unistd.h>
 
-#include "TavrinCore/App/MainThread.h"
+#include "TavrinCore/Foundation/MainThread.h"
 
 namespace tavrin {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "TavrinCore/Model/JSONFields.h"
-#include "TavrinCore/Model/Point01.h"
+#include "TavrinCore/Foundation/JSONFields.h"
+#include "TavrinCore/Foundation/Point01.h"
 
 namespace tavrin {
 

@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "TavrinCore/Model/ClosedRange.h"
-#include "TavrinCore/Model/JSONCoding.h"
+#include "TavrinCore/Foundation/ClosedRange.h"
+#include "TavrinCore/Foundation/JSONCoding.h"
 
 namespace tavrin {
 

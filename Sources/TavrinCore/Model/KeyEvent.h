@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "TavrinCore/Model/JSONCoding.h"
+#include "TavrinCore/Foundation/JSONCoding.h"
 
 namespace tavrin {
 

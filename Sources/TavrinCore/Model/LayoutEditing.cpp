@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "TavrinCore/Model/ShortID.h"
+#include "TavrinCore/Foundation/ShortID.h"
 
 namespace tavrin {
 

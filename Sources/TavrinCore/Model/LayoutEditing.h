@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "TavrinCore/Foundation/Point01.h"
 #include "TavrinCore/Model/DefaultLayoutConfig.h"
-#include "TavrinCore/Model/Point01.h"
 #include "TavrinCore/Model/SceneLayout.h"
 #include "TavrinCore/Model/SourceSpans.h"
 #include "TavrinCore/Model/TrackRanges.h"

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <limits>
 
-#include "TavrinCore/Model/JSONErrors.h"
-#include "TavrinCore/Model/JSONText.h"
-#include "TavrinCore/Model/NumberText.h"
+#include "TavrinCore/Foundation/JSONErrors.h"
+#include "TavrinCore/Foundation/JSONText.h"
+#include "TavrinCore/Foundation/NumberText.h"
 #include "TavrinCore/Render/FrameLayout.h"
 
 namespace tavrin::LegacyFormat {

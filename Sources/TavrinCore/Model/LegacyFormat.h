@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "TavrinCore/Model/JSONTree.h"
-#include "TavrinCore/Model/Point01.h"
+#include "TavrinCore/Foundation/JSONTree.h"
+#include "TavrinCore/Foundation/Point01.h"
 #include "TavrinCore/Model/ProjectConfig.h"
 #include "TavrinCore/Model/ProjectScene.h"
 

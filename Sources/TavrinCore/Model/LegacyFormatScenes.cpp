@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "TavrinCore/Model/JSONErrors.h"
-#include "TavrinCore/Model/ShortID.h"
+#include "TavrinCore/Foundation/JSONErrors.h"
+#include "TavrinCore/Foundation/ShortID.h"
 
 namespace tavrin::LegacyFormat {
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "TavrinCore/Model/Geometry.h"
-#include "TavrinCore/Model/JSONCoding.h"
-#include "TavrinCore/Model/RecordingRect.h"
-#include "TavrinCore/Model/Rect01.h"
+#include "TavrinCore/Foundation/Geometry.h"
+#include "TavrinCore/Foundation/JSONCoding.h"
+#include "TavrinCore/Foundation/RecordingRect.h"
+#include "TavrinCore/Foundation/Rect01.h"
 #include "TavrinCore/Model/SceneMask.h"
 #include "TavrinCore/Model/SourceSpans.h"
 #include "TavrinCore/Model/TrackRanges.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <set>
 
+#include "TavrinCore/Foundation/ShortID.h"
 #include "TavrinCore/Model/RangeEditing.h"
-#include "TavrinCore/Model/ShortID.h"
 #include "TavrinCore/Model/TrackRanges.h"
 
 namespace tavrin {

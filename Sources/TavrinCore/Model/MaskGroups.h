@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "TavrinCore/Model/Geometry.h"
-#include "TavrinCore/Model/RecordingRect.h"
+#include "TavrinCore/Foundation/Geometry.h"
+#include "TavrinCore/Foundation/RecordingRect.h"
 #include "TavrinCore/Model/SceneMask.h"
 
 namespace tavrin {

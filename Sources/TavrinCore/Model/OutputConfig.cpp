@@ -1,6 +1,6 @@
 #include "TavrinCore/Model/OutputConfig.h"
 
-#include "TavrinCore/Model/NumberText.h"
+#include "TavrinCore/Foundation/NumberText.h"
 
 namespace tavrin {
 

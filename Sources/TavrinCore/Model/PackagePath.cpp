@@ -4,7 +4,7 @@
 #include <string>
 #include <system_error>
 
-#include "TavrinCore/Model/StudioError.h"
+#include "TavrinCore/Foundation/StudioError.h"
 
 namespace fs = std::filesystem;
 

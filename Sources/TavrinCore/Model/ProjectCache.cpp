@@ -11,10 +11,10 @@
 #include <sstream>
 #include <system_error>
 
+#include "TavrinCore/Foundation/StudioError.h"
 #include "TavrinCore/Media/UserFolders.h"
 #include "TavrinCore/Model/PackagePath.h"
 #include "TavrinCore/Model/ProjectDocument.h"
-#include "TavrinCore/Model/StudioError.h"
 #include "TavrinCore/Platform/AtomicFile.h"
 #include "TavrinCore/Platform/FileSystem.h"
 

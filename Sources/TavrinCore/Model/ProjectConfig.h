@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TavrinCore/Foundation/JSONFields.h"
 #include "TavrinCore/Model/AnimationsConfig.h"
 #include "TavrinCore/Model/AudioConfig.h"
 #include "TavrinCore/Model/CameraConfig.h"
@@ -8,7 +9,6 @@
 #include "TavrinCore/Model/CursorConfig.h"
 #include "TavrinCore/Model/DefaultLayoutConfig.h"
 #include "TavrinCore/Model/DeviceConfig.h"
-#include "TavrinCore/Model/JSONFields.h"
 #include "TavrinCore/Model/OutputConfig.h"
 #include "TavrinCore/Model/StylesConfig.h"
 #include "TavrinCore/Model/ZoomsConfig.h"

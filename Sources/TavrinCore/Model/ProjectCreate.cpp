@@ -2,12 +2,12 @@
 
 #include <utility>
 
+#include "TavrinCore/Foundation/ISODate.h"
+#include "TavrinCore/Foundation/ShortID.h"
 #include "TavrinCore/Media/AssetLibrary.h"
 #include "TavrinCore/Model/AutoZoom.h"
-#include "TavrinCore/Model/ISODate.h"
 #include "TavrinCore/Model/LegacyFormat.h"
 #include "TavrinCore/Model/ProjectDocument.h"
-#include "TavrinCore/Model/ShortID.h"
 #include "TavrinCore/Platform/AtomicFile.h"
 
 namespace fs = std::filesystem;

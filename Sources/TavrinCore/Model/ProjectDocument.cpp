@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <system_error>
 
+#include "TavrinCore/Foundation/ISODate.h"
+#include "TavrinCore/Foundation/ShortID.h"
+#include "TavrinCore/Foundation/StudioError.h"
 #include "TavrinCore/Media/UserFolders.h"
-#include "TavrinCore/Model/ISODate.h"
 #include "TavrinCore/Model/LegacyFormat.h"
 #include "TavrinCore/Model/PackagePath.h"
-#include "TavrinCore/Model/ShortID.h"
-#include "TavrinCore/Model/StudioError.h"
 #include "TavrinCore/Platform/AtomicFile.h"
 #include "TavrinCore/Platform/FileSystem.h"
 

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "TavrinCore/Foundation/JSONTree.h"
 #include "TavrinCore/Model/AutoMaskSettings.h"
 #include "TavrinCore/Model/ClipSource.h"
-#include "TavrinCore/Model/JSONTree.h"
 #include "TavrinCore/Model/ProjectConfig.h"
 #include "TavrinCore/Model/ProjectEnvelope.h"
 #include "TavrinCore/Model/ProjectFormat.h"

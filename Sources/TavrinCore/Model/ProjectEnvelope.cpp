@@ -1,6 +1,6 @@
 #include "TavrinCore/Model/ProjectEnvelope.h"
 
-#include "TavrinCore/Model/StudioError.h"
+#include "TavrinCore/Foundation/StudioError.h"
 #include "TavrinCore/Platform/AtomicFile.h"
 #include "TavrinCore/Platform/FileSystem.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "TavrinCore/Model/JSONTree.h"
+#include "TavrinCore/Foundation/JSONTree.h"
 
 namespace tavrin {
 

@@ -6,9 +6,9 @@
 
 #include <system_error>
 
+#include "TavrinCore/Foundation/StudioError.h"
 #include "TavrinCore/Model/PackagePath.h"
 #include "TavrinCore/Model/ProjectDocument.h"
-#include "TavrinCore/Model/StudioError.h"
 #include "TavrinCore/Platform/FileSystem.h"
 
 namespace fs = std::filesystem;

@@ -5,10 +5,10 @@
 
 #include <system_error>
 
+#include "TavrinCore/Foundation/ShortID.h"
+#include "TavrinCore/Foundation/StudioError.h"
 #include "TavrinCore/Model/PackagePath.h"
 #include "TavrinCore/Model/ProjectDocument.h"
-#include "TavrinCore/Model/ShortID.h"
-#include "TavrinCore/Model/StudioError.h"
 #include "TavrinCore/Platform/FileSystem.h"
 
 namespace fs = std::filesystem;

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "TavrinCore/Foundation/JSONCoding.h"
 #include "TavrinCore/Model/ExportRange.h"
-#include "TavrinCore/Model/JSONCoding.h"
 #include "TavrinCore/Model/SceneLayout.h"
 #include "TavrinCore/Model/SceneMask.h"
 #include "TavrinCore/Model/Slice.h"

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "TavrinCore/Model/ShortID.h"
-#include "TavrinCore/Model/SourceRangeItem.h"
+#include "TavrinCore/Foundation/ShortID.h"
+#include "TavrinCore/Foundation/SourceRangeItem.h"
 #include "TavrinCore/Model/TrackIndex.h"
 
 namespace tavrin {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "TavrinCore/Model/RecordingRect.h"
+#include "TavrinCore/Foundation/RecordingRect.h"
 
 namespace tavrin {
 

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "TavrinCore/Model/Geometry.h"
-#include "TavrinCore/Model/JSONCoding.h"
+#include "TavrinCore/Foundation/Geometry.h"
+#include "TavrinCore/Foundation/JSONCoding.h"
 
 namespace tavrin {
 

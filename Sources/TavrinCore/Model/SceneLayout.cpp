@@ -1,6 +1,6 @@
 #include "TavrinCore/Model/SceneLayout.h"
 
-#include "TavrinCore/Model/ShortID.h"
+#include "TavrinCore/Foundation/ShortID.h"
 
 namespace tavrin {
 

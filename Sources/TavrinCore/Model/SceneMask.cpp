@@ -1,6 +1,6 @@
 #include "TavrinCore/Model/SceneMask.h"
 
-#include "TavrinCore/Model/ShortID.h"
+#include "TavrinCore/Foundation/ShortID.h"
 
 namespace tavrin {
 

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "TavrinCore/Model/JSONCoding.h"
-#include "TavrinCore/Model/RecordingRect.h"
-#include "TavrinCore/Model/SourceRangeItem.h"
+#include "TavrinCore/Foundation/JSONCoding.h"
+#include "TavrinCore/Foundation/RecordingRect.h"
+#include "TavrinCore/Foundation/SourceRangeItem.h"
 
 namespace tavrin {
 

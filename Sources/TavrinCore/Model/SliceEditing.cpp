@@ -4,7 +4,7 @@
 #include <limits>
 #include <stdexcept>
 
-#include "TavrinCore/Model/ShortID.h"
+#include "TavrinCore/Foundation/ShortID.h"
 #include "TavrinCore/Model/TimelineMap.h"
 
 namespace tavrin {

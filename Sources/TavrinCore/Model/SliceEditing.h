@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "TavrinCore/Model/ClosedRange.h"
+#include "TavrinCore/Foundation/ClosedRange.h"
 #include "TavrinCore/Model/Slice.h"
 #include "TavrinCore/Model/SourceSpans.h"
 

@@ -3,8 +3,8 @@
 #include <optional>
 #include <vector>
 
+#include "TavrinCore/Foundation/ClosedRange.h"
 #include "TavrinCore/Model/ClipSource.h"
-#include "TavrinCore/Model/ClosedRange.h"
 
 namespace tavrin {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "TavrinCore/Model/SourceRangeItem.h"
+#include "TavrinCore/Foundation/SourceRangeItem.h"
 
 namespace tavrin {
 

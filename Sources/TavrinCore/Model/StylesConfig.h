@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "TavrinCore/Foundation/JSONFields.h"
 #include "TavrinCore/Model/BackgroundConfig.h"
-#include "TavrinCore/Model/JSONFields.h"
 
 namespace tavrin {
 

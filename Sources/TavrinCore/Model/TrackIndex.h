@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "TavrinCore/Model/SourceRangeItem.h"
+#include "TavrinCore/Foundation/SourceRangeItem.h"
 
 namespace tavrin {
 

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "TavrinCore/Model/ClosedRange.h"
-#include "TavrinCore/Model/SourceRangeItem.h"
+#include "TavrinCore/Foundation/ClosedRange.h"
+#include "TavrinCore/Foundation/SourceRangeItem.h"
 #include "TavrinCore/Model/SourceSpans.h"
 #include "TavrinCore/Model/TimelineMap.h"
 #include "TavrinCore/Model/TrackIndex.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "TavrinCore/Foundation/ShortID.h"
 #include "TavrinCore/Model/RangeEditing.h"
-#include "TavrinCore/Model/ShortID.h"
 
 namespace tavrin {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "TavrinCore/Model/ClosedRange.h"
+#include "TavrinCore/Foundation/ClosedRange.h"
 #include "TavrinCore/Model/SourceSpans.h"
 #include "TavrinCore/Model/TimelineMap.h"
 #include "TavrinCore/Model/TrackRanges.h"

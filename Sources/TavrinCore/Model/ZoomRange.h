@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "TavrinCore/Model/JSONCoding.h"
-#include "TavrinCore/Model/Point01.h"
-#include "TavrinCore/Model/SourceRangeItem.h"
+#include "TavrinCore/Foundation/JSONCoding.h"
+#include "TavrinCore/Foundation/Point01.h"
+#include "TavrinCore/Foundation/SourceRangeItem.h"
 
 namespace tavrin {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TavrinCore/Model/JSONFields.h"
+#include "TavrinCore/Foundation/JSONFields.h"
 
 namespace tavrin {
 

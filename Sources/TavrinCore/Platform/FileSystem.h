@@ -6,7 +6,7 @@
 #include <string>
 #include <system_error>
 
-#include "TavrinCore/Model/TavrinError.h"
+#include "TavrinCore/Foundation/TavrinError.h"
 
 namespace tavrin {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "TavrinCore/Model/TavrinError.h"
+#include "TavrinCore/Foundation/TavrinError.h"
 
 namespace tavrin {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "TavrinCore/Model/Geometry.h"
+#include "TavrinCore/Foundation/Geometry.h"
 #include "TavrinCore/Privacy/SensitiveItem.h"
 
 namespace tavrin {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "TavrinCore/Model/ClosedRange.h"
+#include "TavrinCore/Foundation/AffineTransform.h"
+#include "TavrinCore/Foundation/ClosedRange.h"
 #include "TavrinCore/Privacy/CoverPlan.h"
-#include "TavrinCore/Render/GPU/AffineTransform.h"
 
 namespace tavrin {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "TavrinCore/Model/JSONCoding.h"
+#include "TavrinCore/Foundation/JSONCoding.h"
 #include "TavrinCore/Model/KeyEvent.h"
 #include "TavrinCore/Privacy/Keyframe.h"
 #include "TavrinCore/Privacy/SensitiveKind.h"

@@ -7,7 +7,7 @@
 
 #include <unicode/regex.h>
 
-#include "TavrinCore/Model/Geometry.h"
+#include "TavrinCore/Foundation/Geometry.h"
 #include "TavrinCore/Privacy/IndexedText.h"
 #include "TavrinCore/Privacy/SensitiveKind.h"
 #include "TavrinCore/Privacy/SensitiveTextLists.h"

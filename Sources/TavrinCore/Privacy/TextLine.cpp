@@ -1,13 +1,13 @@
 #include "TavrinCore/Privacy/TextLine.h"
 
-#include "TavrinCore/Screenshot/ShotCoding.h"
+#include "TavrinCore/Foundation/GeometryCoding.h"
 
 namespace tavrin {
 
 TextLine TextLine::decode(const JSONDecoder& decoder) {
     TextLine line;
     line.text = decoder.required<std::string>("text");
-    line.box = ShotCoding::decodeRect(decoder.member("box"));
+    line.box = GeometryCoding::decodeRect(decoder.member("box"));
     if (decoder.hasValue("charBoxes")) {
         const JSONDecoder boxes = decoder.member("charBoxes");
         if (!boxes.tree().isArray()) {
@@ -16,7 +16,7 @@ TextLine TextLine::decode(const JSONDecoder& decoder) {
         std::vector<Rect> rects;
         rects.reserve(boxes.count());
         for (std::size_t i = 0; i < boxes.count(); ++i) {
-            rects.push_back(ShotCoding::decodeRect(boxes.element(i)));
+            rects.push_back(GeometryCoding::decodeRect(boxes.element(i)));
         }
         line.charBoxes = std::move(rects);
     }
@@ -26,12 +26,12 @@ TextLine TextLine::decode(const JSONDecoder& decoder) {
 JSONTree TextLine::encode() const {
     JSONObjectEncoder encoder;
     encoder.required("text", text);
-    encoder.raw("box", ShotCoding::encode(box));
+    encoder.raw("box", GeometryCoding::encode(box));
     if (charBoxes) {
         JSONTree::Array boxes;
         boxes.reserve(charBoxes->size());
         for (const Rect& rect : *charBoxes) {
-            boxes.push_back(ShotCoding::encode(rect));
+            boxes.push_back(GeometryCoding::encode(rect));
         }
         encoder.raw("charBoxes", JSONTree(std::move(boxes)));
     }

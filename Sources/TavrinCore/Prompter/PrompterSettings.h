@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "TavrinCore/Model/Geometry.h"
+#include "TavrinCore/Foundation/Geometry.h"
 
 class QSettings;
 

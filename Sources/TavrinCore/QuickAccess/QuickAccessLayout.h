@@ -3,7 +3,7 @@
 #include <array>
 #include <vector>
 
-#include "TavrinCore/Model/Geometry.h"
+#include "TavrinCore/Foundation/Geometry.h"
 
 namespace tavrin {
 

@@ -4,8 +4,8 @@
 
 #include <QImage>
 
+#include "TavrinCore/Foundation/Geometry.h"
 #include "TavrinCore/Media/CursorArtwork.h"
-#include "TavrinCore/Model/Geometry.h"
 
 namespace tavrin {
 

@@ -5,10 +5,10 @@
 #include <span>
 #include <vector>
 
+#include "TavrinCore/Foundation/AffineTransform.h"
 #include "TavrinCore/Model/MouseEvent.h"
 #include "TavrinCore/Model/RecordingMetadata.h"
 #include "TavrinCore/Render/CursorEvent.h"
-#include "TavrinCore/Render/GPU/AffineTransform.h"
 
 namespace tavrin {
 

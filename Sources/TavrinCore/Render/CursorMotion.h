@@ -7,13 +7,13 @@
 #include <string_view>
 #include <vector>
 
+#include "TavrinCore/Foundation/Geometry.h"
 #include "TavrinCore/Model/AnimationsConfig.h"
 #include "TavrinCore/Model/CursorConfig.h"
-#include "TavrinCore/Model/Geometry.h"
 #include "TavrinCore/Model/Slice.h"
 #include "TavrinCore/Model/TimelineMap.h"
-#include "TavrinCore/Render/CursorEvent.h"
 #include "TavrinCore/Render/CursorDraw.h"
+#include "TavrinCore/Render/CursorEvent.h"
 #include "TavrinCore/Render/CursorInput.h"
 
 namespace tavrin {

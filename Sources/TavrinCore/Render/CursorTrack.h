@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "TavrinCore/Foundation/Geometry.h"
 #include "TavrinCore/Model/AnimationsConfig.h"
-#include "TavrinCore/Model/Geometry.h"
 #include "TavrinCore/Model/MouseEvent.h"
 #include "TavrinCore/Render/SampledTrack.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TavrinCore/Model/Geometry.h"
-#include "TavrinCore/Model/JSONFields.h"
+#include "TavrinCore/Foundation/Geometry.h"
+#include "TavrinCore/Foundation/JSONFields.h"
 
 namespace tavrin {
 

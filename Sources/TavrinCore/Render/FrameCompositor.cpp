@@ -3,9 +3,9 @@
 #include <QLinearGradient>
 #include <cmath>
 
+#include "TavrinCore/Foundation/StudioError.h"
 #include "TavrinCore/Media/AssetLibrary.h"
 #include "TavrinCore/Model/ProjectConfig.h"
-#include "TavrinCore/Model/StudioError.h"
 #include "TavrinCore/Render/DirectionalShadow.h"
 #include "TavrinCore/Render/Mesh/MeshGradientRenderer.h"
 #include "TavrinCore/Render/Mesh/MeshIntensity.h"

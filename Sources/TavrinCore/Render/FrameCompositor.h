@@ -7,9 +7,9 @@
 
 #include <QPainter>
 
+#include "TavrinCore/Foundation/HexColor.h"
+#include "TavrinCore/Foundation/Rect01.h"
 #include "TavrinCore/Model/BackgroundConfig.h"
-#include "TavrinCore/Model/HexColor.h"
-#include "TavrinCore/Model/Rect01.h"
 #include "TavrinCore/Model/StylesConfig.h"
 #include "TavrinCore/Render/FrameState.h"
 #include "TavrinCore/Render/GPU/GPURenderer.h"

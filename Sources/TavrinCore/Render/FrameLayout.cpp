@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "TavrinCore/Model/NumberText.h"
+#include "TavrinCore/Foundation/NumberText.h"
 #include "TavrinCore/Model/OutputConfig.h"
 
 namespace tavrin {

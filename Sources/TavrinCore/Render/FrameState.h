@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "TavrinCore/Foundation/Rect01.h"
 #include "TavrinCore/Media/DeviceFrames.h"
 #include "TavrinCore/Model/CursorConfig.h"
-#include "TavrinCore/Model/Rect01.h"
 #include "TavrinCore/Privacy/CoverPlan.h"
 #include "TavrinCore/Render/CameraSample.h"
 #include "TavrinCore/Render/CaptionFrame.h"

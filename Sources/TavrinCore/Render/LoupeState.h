@@ -3,7 +3,7 @@
 #include <array>
 #include <span>
 
-#include "TavrinCore/Model/Geometry.h"
+#include "TavrinCore/Foundation/Geometry.h"
 
 namespace tavrin {
 

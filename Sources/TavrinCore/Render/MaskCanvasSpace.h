@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TavrinCore/Model/Geometry.h"
-#include "TavrinCore/Model/Rect01.h"
+#include "TavrinCore/Foundation/Geometry.h"
+#include "TavrinCore/Foundation/Rect01.h"
 
 namespace tavrin {
 

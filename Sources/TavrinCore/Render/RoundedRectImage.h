@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QPainterPath>
 
-#include "TavrinCore/Model/Geometry.h"
+#include "TavrinCore/Foundation/Geometry.h"
 #include "TavrinCore/Render/GPU/GPUKernel.h"
 
 namespace tavrin {

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string_view>
 
+#include "TavrinCore/Foundation/Geometry.h"
 #include "TavrinCore/Model/DefaultLayoutConfig.h"
-#include "TavrinCore/Model/Geometry.h"
 #include "TavrinCore/Model/OutputConfig.h"
 #include "TavrinCore/Model/SceneLayout.h"
 #include "TavrinCore/Render/CutoutSpan.h"

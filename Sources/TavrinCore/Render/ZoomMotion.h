@@ -9,8 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "TavrinCore/Foundation/Geometry.h"
 #include "TavrinCore/Model/AnimationsConfig.h"
-#include "TavrinCore/Model/Geometry.h"
 #include "TavrinCore/Model/TimelineMap.h"
 #include "TavrinCore/Model/ZoomRange.h"
 #include "TavrinCore/Render/LoupeState.h"

@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "TavrinCore/Model/Geometry.h"
+#include "TavrinCore/Foundation/Geometry.h"
 
 namespace tavrin {
 

@@ -6,7 +6,7 @@
 
 #include <QPainterPath>
 
-#include "TavrinCore/Model/Geometry.h"
+#include "TavrinCore/Foundation/Geometry.h"
 #include "TavrinCore/Screenshot/ArrowStyle.h"
 
 namespace tavrin {

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "TavrinCore/Model/Geometry.h"
+#include "TavrinCore/Foundation/Geometry.h"
 #include "TavrinCore/Screenshot/ShotEditing.h"
 
 namespace tavrin {

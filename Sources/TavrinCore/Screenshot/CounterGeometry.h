@@ -5,7 +5,7 @@
 
 #include <QFont>
 
-#include "TavrinCore/Model/Geometry.h"
+#include "TavrinCore/Foundation/Geometry.h"
 #include "TavrinCore/Screenshot/CounterStyle.h"
 #include "TavrinCore/Screenshot/ShotColor.h"
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "TavrinCore/Model/Geometry.h"
+#include "TavrinCore/Foundation/Geometry.h"
 
 namespace tavrin {
 

@@ -4,7 +4,7 @@
 
 #include <QImage>
 
-#include "TavrinCore/Model/Geometry.h"
+#include "TavrinCore/Foundation/Geometry.h"
 #include "TavrinCore/Screenshot/ShotColor.h"
 
 namespace tavrin {

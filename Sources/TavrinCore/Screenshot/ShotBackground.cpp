@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "TavrinCore/Model/HashCombine.h"
+#include "TavrinCore/Foundation/HashCombine.h"
 #include "TavrinCore/Render/Mesh/MeshColor.h"
 #include "TavrinCore/Render/Mesh/MeshIntensity.h"
 #include "TavrinCore/Render/Mesh/MeshPaletteExtractor.h"

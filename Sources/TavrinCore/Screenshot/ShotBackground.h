@@ -7,7 +7,7 @@
 
 #include <QImage>
 
-#include "TavrinCore/Model/JSONCoding.h"
+#include "TavrinCore/Foundation/JSONCoding.h"
 #include "TavrinCore/Screenshot/ShotColor.h"
 #include "TavrinCore/Screenshot/ShotFileReference.h"
 #include "TavrinCore/Screenshot/ShotMesh.h"

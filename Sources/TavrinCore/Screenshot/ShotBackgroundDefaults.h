@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "TavrinCore/Model/Geometry.h"
+#include "TavrinCore/Foundation/Geometry.h"
 #include "TavrinCore/Model/ProjectConfig.h"
 #include "TavrinCore/Screenshot/ShotBackground.h"
 #include "TavrinCore/Screenshot/ShotGlobals.h"

@@ -5,7 +5,7 @@
 #include <QTransform>
 #include <QUuid>
 
-#include "TavrinCore/Model/Geometry.h"
+#include "TavrinCore/Foundation/Geometry.h"
 #include "TavrinCore/Screenshot/ShotDocument.h"
 #include "TavrinCore/Screenshot/ShotLayout.h"
 

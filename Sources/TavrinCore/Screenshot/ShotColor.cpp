@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "TavrinCore/Model/HashCombine.h"
-#include "TavrinCore/Model/HexColor.h"
+#include "TavrinCore/Foundation/HashCombine.h"
+#include "TavrinCore/Foundation/HexColor.h"
 
 namespace tavrin {
 

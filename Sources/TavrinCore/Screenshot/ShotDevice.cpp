@@ -3,8 +3,8 @@
 #include <cmath>
 #include <functional>
 
-#include "TavrinCore/Model/HashCombine.h"
-#include "TavrinCore/Screenshot/ShotCoding.h"
+#include "TavrinCore/Foundation/GeometryCoding.h"
+#include "TavrinCore/Foundation/HashCombine.h"
 
 namespace tavrin {
 
@@ -14,11 +14,11 @@ double ShotDevice::validZoom(double zoom) {
 
 ShotDevice ShotDevice::decode(const JSONDecoder& decoder) {
     ShotDevice device;
-    device.frameEnabled = ShotCoding::lenient<bool>(decoder, "frameEnabled").value_or(true);
-    device.frameKey = ShotCoding::lenient<std::string>(decoder, "frameKey");
-    device.flipped = ShotCoding::lenient<bool>(decoder, "flipped").value_or(false);
-    device.zoom = validZoom(ShotCoding::lenient<double>(decoder, "zoom").value_or(1));
-    if (const auto focus = ShotCoding::lenient(decoder, "focus", ShotCoding::decodePoint)) {
+    device.frameEnabled = GeometryCoding::lenient<bool>(decoder, "frameEnabled").value_or(true);
+    device.frameKey = GeometryCoding::lenient<std::string>(decoder, "frameKey");
+    device.flipped = GeometryCoding::lenient<bool>(decoder, "flipped").value_or(false);
+    device.zoom = validZoom(GeometryCoding::lenient<double>(decoder, "zoom").value_or(1));
+    if (const auto focus = GeometryCoding::lenient(decoder, "focus", GeometryCoding::decodePoint)) {
         if (std::isfinite(focus->x) && std::isfinite(focus->y)) {
             device.focus = {std::clamp(focus->x, 0.0, 1.0), std::clamp(focus->y, 0.0, 1.0)};
         }
@@ -32,7 +32,7 @@ JSONTree ShotDevice::encode() const {
     encoder.optional("frameKey", frameKey);
     encoder.required("flipped", flipped);
     encoder.required("zoom", zoom);
-    encoder.raw("focus", ShotCoding::encode(focus));
+    encoder.raw("focus", GeometryCoding::encode(focus));
     return std::move(encoder).tree();
 }
 

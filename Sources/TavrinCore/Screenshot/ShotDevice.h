@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "TavrinCore/Model/Geometry.h"
-#include "TavrinCore/Model/JSONCoding.h"
+#include "TavrinCore/Foundation/Geometry.h"
+#include "TavrinCore/Foundation/JSONCoding.h"
 
 namespace tavrin {
 

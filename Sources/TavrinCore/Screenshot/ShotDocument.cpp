@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "TavrinCore/Model/HashCombine.h"
-#include "TavrinCore/Screenshot/ShotCoding.h"
+#include "TavrinCore/Foundation/GeometryCoding.h"
+#include "TavrinCore/Foundation/HashCombine.h"
 
 namespace tavrin {
 
@@ -43,11 +43,11 @@ ShotDocument ShotDocument::decode(const JSONDecoder& decoder) {
             }
         }
     }
-    if (auto globals = ShotCoding::lenient<ShotGlobals>(decoder, "globalProperties")) {
+    if (auto globals = GeometryCoding::lenient<ShotGlobals>(decoder, "globalProperties")) {
         document.globals = std::move(*globals);
     }
     document.imageFormat = decoder.value<std::string>("imageFormat", "png");
-    document.imageRetinaFactor = ShotCoding::lenient<double>(decoder, "imageRetinaFactor").value_or(1);
+    document.imageRetinaFactor = GeometryCoding::lenient<double>(decoder, "imageRetinaFactor").value_or(1);
     for (const auto& [key, value] : *decoder.tree().objectIf()) {
         if (std::find(std::begin(documentKeys), std::end(documentKeys), key) == std::end(documentKeys)) {
             document.unknownMembers.emplace(key, value);

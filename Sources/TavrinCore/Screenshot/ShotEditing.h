@@ -6,7 +6,7 @@
 
 #include <QUuid>
 
-#include "TavrinCore/Model/Geometry.h"
+#include "TavrinCore/Foundation/Geometry.h"
 #include "TavrinCore/Screenshot/ShotDocument.h"
 #include "TavrinCore/Screenshot/ShotObject.h"
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "TavrinCore/Model/HashCombine.h"
+#include "TavrinCore/Foundation/GeometryCoding.h"
+#include "TavrinCore/Foundation/HashCombine.h"
 #include "TavrinCore/Screenshot/ShotBackgroundDefaults.h"
-#include "TavrinCore/Screenshot/ShotCoding.h"
 
 namespace tavrin {
 
@@ -59,7 +59,7 @@ ShadowConfig ShotGlobals::shadowConfig() const {
 }
 
 ShotGlobals ShotGlobals::decode(const JSONDecoder& decoder) {
-    using namespace ShotCoding;
+    using namespace GeometryCoding;
     ShotGlobals globals;
     globals.cropRect = lenient(decoder, "cropRect", decodeRect);
     globals.cropColor = lenient<ShotColor>(decoder, "cropColor");
@@ -102,7 +102,7 @@ JSONTree ShotGlobals::encode() const {
     };
     const auto putGeometry = [&put](std::string_view key, const auto& value) {
         if (value) {
-            put(key, ShotCoding::encode(*value));
+            put(key, GeometryCoding::encode(*value));
         }
     };
     putGeometry("cropRect", cropRect);

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string_view>
 
-#include "TavrinCore/Model/Geometry.h"
-#include "TavrinCore/Model/JSONCoding.h"
+#include "TavrinCore/Foundation/Geometry.h"
+#include "TavrinCore/Foundation/JSONCoding.h"
 #include "TavrinCore/Model/StylesConfig.h"
 #include "TavrinCore/Screenshot/PixelateStyle.h"
 #include "TavrinCore/Screenshot/ShotAlignment.h"

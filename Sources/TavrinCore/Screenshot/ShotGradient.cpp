@@ -8,7 +8,7 @@
 #include <QImageWriter>
 #include <QPainter>
 
-#include "TavrinCore/Model/NumberText.h"
+#include "TavrinCore/Foundation/NumberText.h"
 #include "TavrinCore/Render/FrameCompositor.h"
 #include "TavrinCore/Screenshot/ShotBackgroundDefaults.h"
 

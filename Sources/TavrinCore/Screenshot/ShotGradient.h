@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "TavrinCore/Foundation/Geometry.h"
 #include "TavrinCore/Model/BackgroundConfig.h"
-#include "TavrinCore/Model/Geometry.h"
 #include "TavrinCore/Screenshot/ShotBackground.h"
 #include "TavrinCore/Screenshot/ShotDocument.h"
 #include "TavrinCore/Screenshot/ShotPackage.h"

@@ -4,7 +4,7 @@
 
 #include <QTransform>
 
-#include "TavrinCore/Model/Geometry.h"
+#include "TavrinCore/Foundation/Geometry.h"
 #include "TavrinCore/Screenshot/ShotAlignment.h"
 #include "TavrinCore/Screenshot/ShotFrameGeometry.h"
 #include "TavrinCore/Screenshot/ShotGlobals.h"

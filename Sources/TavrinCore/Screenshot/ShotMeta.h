@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "TavrinCore/Model/JSONCoding.h"
+#include "TavrinCore/Foundation/JSONCoding.h"
 
 namespace tavrin {
 

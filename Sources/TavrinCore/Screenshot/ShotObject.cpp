@@ -3,8 +3,8 @@
 #include <cctype>
 #include <functional>
 
-#include "TavrinCore/Model/HashCombine.h"
-#include "TavrinCore/Screenshot/ShotCoding.h"
+#include "TavrinCore/Foundation/GeometryCoding.h"
+#include "TavrinCore/Foundation/HashCombine.h"
 
 namespace tavrin {
 
@@ -152,11 +152,11 @@ ShotObject ShotObject::decode(const JSONDecoder& decoder) {
 
     ShotObject object;
     object.kind = *kind;
-    const auto idText = ShotCoding::lenient<std::string>(properties, "id");
+    const auto idText = GeometryCoding::lenient<std::string>(properties, "id");
     const auto uuid = idText ? parseUUID(*idText) : std::nullopt;
     object.id = uuid ? *uuid : QUuid::createUuid();
 
-    using namespace ShotCoding;
+    using namespace GeometryCoding;
     object.color = lenient<ShotColor>(properties, "color");
     object.thickness = lenient<double>(properties, "thickness");
     object.startPoint = lenient(properties, "startPoint", decodePoint);
@@ -195,7 +195,7 @@ JSONTree ShotObject::encode() const {
         return [&value]() { return JSONCoding<std::decay_t<decltype(value)>>::encode(value); };
     };
     const auto optionalPoint = [](const std::optional<Point>& value) {
-        return [&value]() { return value ? ShotCoding::encode(*value) : JSONTree(); };
+        return [&value]() { return value ? GeometryCoding::encode(*value) : JSONTree(); };
     };
     for (const Key key : ShotObjectKinds::keys(kind)) {
         switch (key) {
@@ -218,7 +218,7 @@ JSONTree ShotObject::encode() const {
         case Key::bezierPath: put(key, optionalValue(bezierPath)); break;
         case Key::arrowStyle: put(key, optionalValue(arrowStyle)); break;
         case Key::ratio:
-            put(key, [this] { return ratio ? ShotCoding::encode(*ratio) : JSONTree(); });
+            put(key, [this] { return ratio ? GeometryCoding::encode(*ratio) : JSONTree(); });
             break;
         case Key::multiplyBlendingMode: put(key, optionalValue(multiplyBlendingMode)); break;
         case Key::zoom: put(key, optionalValue(zoom)); break;

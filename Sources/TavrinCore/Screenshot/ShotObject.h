@@ -9,8 +9,8 @@
 #include <QPainterPath>
 #include <QUuid>
 
-#include "TavrinCore/Model/Geometry.h"
-#include "TavrinCore/Model/JSONCoding.h"
+#include "TavrinCore/Foundation/Geometry.h"
+#include "TavrinCore/Foundation/JSONCoding.h"
 #include "TavrinCore/Screenshot/ArrowStyle.h"
 #include "TavrinCore/Screenshot/CounterStyle.h"
 #include "TavrinCore/Screenshot/LineStyle.h"

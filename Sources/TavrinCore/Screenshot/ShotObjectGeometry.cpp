@@ -6,8 +6,8 @@
 
 #include "TavrinCore/Screenshot/ArcGeometry.h"
 #include "TavrinCore/Screenshot/ArrowGeometry.h"
-#include "TavrinCore/Screenshot/HandDrawnArrow.h"
 #include "TavrinCore/Screenshot/CounterGeometry.h"
+#include "TavrinCore/Screenshot/HandDrawnArrow.h"
 #include "TavrinCore/Screenshot/HandDrawnLine.h"
 #include "TavrinCore/Screenshot/HighlighterGeometry.h"
 #include "TavrinCore/Screenshot/ShapeGeometry.h"

@@ -1,6 +1,6 @@
 #include "TavrinCore/Screenshot/ShotPath.h"
 
-#include "TavrinCore/Model/HashCombine.h"
+#include "TavrinCore/Foundation/HashCombine.h"
 
 namespace tavrin {
 

@@ -5,7 +5,7 @@
 #include <QRectF>
 #include <QSizeF>
 
-#include "TavrinCore/Model/Geometry.h"
+#include "TavrinCore/Foundation/Geometry.h"
 
 namespace tavrin {
 

@@ -7,7 +7,7 @@
 #include <QPainterPath>
 #include <QTextLayout>
 
-#include "TavrinCore/Model/Geometry.h"
+#include "TavrinCore/Foundation/Geometry.h"
 
 namespace tavrin {
 

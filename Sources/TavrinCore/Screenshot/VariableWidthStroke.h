@@ -4,7 +4,7 @@
 
 #include <QPainterPath>
 
-#include "TavrinCore/Model/Geometry.h"
+#include "TavrinCore/Foundation/Geometry.h"
 
 namespace tavrin {
 

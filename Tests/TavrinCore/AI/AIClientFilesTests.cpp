@@ -5,8 +5,8 @@
 #include "Support/TemporaryDirectory.h"
 #include "TavrinCore/AI/AIConnectionFiles.h"
 #include "TavrinCore/AI/AgentConfigs.h"
-#include "TavrinCore/Model/JSONErrors.h"
-#include "TavrinCore/Model/JSONTree.h"
+#include "TavrinCore/Foundation/JSONErrors.h"
+#include "TavrinCore/Foundation/JSONTree.h"
 
 namespace tavrin {
 namespace {

@@ -5,7 +5,7 @@
 #include "TavrinCore/AI/AIControlReply.h"
 #include "TavrinCore/AI/AIControlRequest.h"
 #include "TavrinCore/AI/UnixSocket.h"
-#include "TavrinCore/Model/JSONTree.h"
+#include "TavrinCore/Foundation/JSONTree.h"
 
 namespace tavrin {
 namespace {

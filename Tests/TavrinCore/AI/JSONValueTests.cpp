@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "TavrinCore/AI/MCP/JSONValue.h"
-#include "TavrinCore/Model/JSONErrors.h"
+#include "TavrinCore/Foundation/JSONErrors.h"
 
 namespace tavrin {
 namespace {

@@ -15,7 +15,7 @@
 #include "TavrinCore/AI/AIStartRequest.h"
 #include "TavrinCore/AI/AIToolSchemas.h"
 #include "TavrinCore/AI/MCP/MCPInputLoop.h"
-#include "TavrinCore/Model/JSONTree.h"
+#include "TavrinCore/Foundation/JSONTree.h"
 #include "TavrinCore/Platform/AtomicFile.h"
 
 namespace tavrin {

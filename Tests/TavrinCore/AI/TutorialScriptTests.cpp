@@ -3,7 +3,7 @@
 #include "TavrinCore/AI/KeyCombo.h"
 #include "TavrinCore/AI/SystemShortcuts.h"
 #include "TavrinCore/AI/TutorialScript.h"
-#include "TavrinCore/Model/JSONTree.h"
+#include "TavrinCore/Foundation/JSONTree.h"
 
 namespace tavrin {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "ExportLensReference.h"
 #include "TavrinCore/Controls/ExportLensRenderer.h"
-#include "TavrinCore/Model/StudioError.h"
+#include "TavrinCore/Foundation/StudioError.h"
 
 namespace tavrin {
 namespace {

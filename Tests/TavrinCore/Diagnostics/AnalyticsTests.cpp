@@ -7,7 +7,7 @@
 #include "TavrinCore/Diagnostics/AnalyticsErrorInfo.h"
 #include "TavrinCore/Diagnostics/BridgedError.h"
 #include "TavrinCore/Diagnostics/ExportFeatureUsage.h"
-#include "TavrinCore/Model/StudioError.h"
+#include "TavrinCore/Foundation/StudioError.h"
 
 namespace tavrin {
 namespace {

@@ -10,8 +10,8 @@
 #include "TavrinCore/Diagnostics/CrashLogLocator.h"
 #include "TavrinCore/Diagnostics/DeveloperSwitch.h"
 #include "TavrinCore/Diagnostics/SystemCrashReport.h"
-#include "TavrinCore/Model/JSONErrors.h"
-#include "TavrinCore/Model/JSONTree.h"
+#include "TavrinCore/Foundation/JSONErrors.h"
+#include "TavrinCore/Foundation/JSONTree.h"
 
 namespace tavrin {
 namespace {

@@ -7,13 +7,13 @@
 #include "Support/RecordingPackageBuilder.h"
 #include "Support/TemporaryDirectory.h"
 #include "Support/TimelineFixtures.h"
+#include "TavrinCore/Foundation/StudioError.h"
 #include "TavrinCore/Media/ClipImport.h"
 #include "TavrinCore/Media/CompositionVideoReader.h"
 #include "TavrinCore/Media/MediaError.h"
 #include "TavrinCore/Media/MultiCompositionBuilder.h"
 #include "TavrinCore/Media/ProjectMedia.h"
 #include "TavrinCore/Model/ProjectDocument.h"
-#include "TavrinCore/Model/StudioError.h"
 
 namespace tavrin {
 namespace {

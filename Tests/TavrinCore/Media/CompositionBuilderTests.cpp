@@ -4,9 +4,9 @@
 #include "Support/MovieBuilder.h"
 #include "Support/TemporaryDirectory.h"
 #include "Support/TimelineFixtures.h"
+#include "TavrinCore/Foundation/StudioError.h"
 #include "TavrinCore/Media/CompositionBuilder.h"
 #include "TavrinCore/Media/MediaAsset.h"
-#include "TavrinCore/Model/StudioError.h"
 #include "TavrinCore/Model/TimelineMap.h"
 
 namespace tavrin {

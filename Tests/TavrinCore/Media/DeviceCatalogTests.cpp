@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "Support/TemporaryDirectory.h"
+#include "TavrinCore/Foundation/JSONCoding.h"
 #include "TavrinCore/Media/DeviceCatalog.h"
-#include "TavrinCore/Model/JSONCoding.h"
 
 namespace tavrin {
 namespace {

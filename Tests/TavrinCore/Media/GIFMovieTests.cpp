@@ -3,11 +3,11 @@
 #include "Support/GIFBuilder.h"
 #include "Support/MovieBuilder.h"
 #include "Support/TemporaryDirectory.h"
+#include "TavrinCore/Foundation/StudioError.h"
 #include "TavrinCore/Media/GIFMovie.h"
 #include "TavrinCore/Media/MediaAsset.h"
 #include "TavrinCore/Media/MediaError.h"
 #include "TavrinCore/Media/VideoTrackDecoder.h"
-#include "TavrinCore/Model/StudioError.h"
 
 namespace tavrin {
 namespace {

@@ -5,11 +5,11 @@
 
 #include "Support/MovieBuilder.h"
 #include "Support/TemporaryDirectory.h"
+#include "TavrinCore/Foundation/StudioError.h"
 #include "TavrinCore/Media/HLSPlaylist.h"
 #include "TavrinCore/Media/MediaAsset.h"
 #include "TavrinCore/Media/MediaError.h"
 #include "TavrinCore/Media/VideoTrackDecoder.h"
-#include "TavrinCore/Model/StudioError.h"
 #include "TavrinCore/Platform/FileSystem.h"
 
 namespace tavrin {

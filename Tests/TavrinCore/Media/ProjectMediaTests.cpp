@@ -4,12 +4,12 @@
 #include "Support/RecordingPackageBuilder.h"
 #include "Support/TemporaryDirectory.h"
 #include "Support/TimelineFixtures.h"
+#include "TavrinCore/Foundation/StudioError.h"
 #include "TavrinCore/Media/CompositionBuilder.h"
 #include "TavrinCore/Media/MediaError.h"
 #include "TavrinCore/Media/MultiCompositionBuilder.h"
 #include "TavrinCore/Media/ProjectMedia.h"
 #include "TavrinCore/Model/ProjectDocument.h"
-#include "TavrinCore/Model/StudioError.h"
 #include "TavrinCore/Model/TimelineMap.h"
 
 namespace tavrin {

@@ -4,10 +4,10 @@
 
 #include "MediaFixtures.h"
 #include "Support/TemporaryDirectory.h"
+#include "TavrinCore/Foundation/JSONCoding.h"
 #include "TavrinCore/Media/ImageSource.h"
 #include "TavrinCore/Media/MacWallpaperFrames.h"
 #include "TavrinCore/Media/PropertyList.h"
-#include "TavrinCore/Model/JSONCoding.h"
 
 namespace tavrin {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "TavrinCore/Model/HSBColor.h"
-#include "TavrinCore/Model/HexColor.h"
+#include "TavrinCore/Foundation/HSBColor.h"
+#include "TavrinCore/Foundation/HexColor.h"
 
 namespace tavrin {
 namespace {

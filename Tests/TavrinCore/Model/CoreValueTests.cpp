@@ -6,10 +6,10 @@
 
 #include "Support/TemporaryDirectory.h"
 #include "TavrinCore/App/Brand.h"
-#include "TavrinCore/App/MainThread.h"
+#include "TavrinCore/Foundation/MainThread.h"
+#include "TavrinCore/Foundation/ShortID.h"
+#include "TavrinCore/Foundation/StudioError.h"
 #include "TavrinCore/Media/BundledResources.h"
-#include "TavrinCore/Model/ShortID.h"
-#include "TavrinCore/Model/StudioError.h"
 
 namespace tavrin {
 namespace {

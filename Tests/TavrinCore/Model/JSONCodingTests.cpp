@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "TavrinCore/Model/JSONCoding.h"
-#include "TavrinCore/Model/Point01.h"
-#include "TavrinCore/Model/Rect01.h"
-#include "TavrinCore/Model/RecordingRect.h"
-#include "TavrinCore/Model/StudioError.h"
+#include "TavrinCore/Foundation/JSONCoding.h"
+#include "TavrinCore/Foundation/Point01.h"
+#include "TavrinCore/Foundation/RecordingRect.h"
+#include "TavrinCore/Foundation/Rect01.h"
+#include "TavrinCore/Foundation/StudioError.h"
 
 namespace tavrin {
 namespace {

@@ -4,9 +4,9 @@
 #include <limits>
 #include <random>
 
-#include "TavrinCore/Model/JSONErrors.h"
-#include "TavrinCore/Model/JSONTree.h"
-#include "TavrinCore/Model/StudioError.h"
+#include "TavrinCore/Foundation/JSONErrors.h"
+#include "TavrinCore/Foundation/JSONTree.h"
+#include "TavrinCore/Foundation/StudioError.h"
 
 namespace tavrin {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "TavrinCore/Model/NumberText.h"
+#include "TavrinCore/Foundation/NumberText.h"
+#include "TavrinCore/Foundation/StudioError.h"
 #include "TavrinCore/Model/ProjectConfig.h"
-#include "TavrinCore/Model/StudioError.h"
 #include "TavrinCore/Render/FrameLayout.h"
 
 namespace tavrin {

@@ -7,11 +7,11 @@
 
 #include "Support/ProjectPackageBuilder.h"
 #include "Support/TemporaryDirectory.h"
+#include "TavrinCore/Foundation/ISODate.h"
+#include "TavrinCore/Foundation/JSONErrors.h"
+#include "TavrinCore/Foundation/StudioError.h"
 #include "TavrinCore/Media/UserFolders.h"
-#include "TavrinCore/Model/ISODate.h"
-#include "TavrinCore/Model/JSONErrors.h"
 #include "TavrinCore/Model/ProjectDocument.h"
-#include "TavrinCore/Model/StudioError.h"
 #include "TavrinCore/Platform/AtomicFile.h"
 #include "TavrinCore/Platform/FileSystem.h"
 

@@ -6,7 +6,7 @@
 #include <ctime>
 
 #include "Support/TemporaryDirectory.h"
-#include "TavrinCore/Model/JSONTree.h"
+#include "TavrinCore/Foundation/JSONTree.h"
 #include "TavrinCore/Model/ProjectFolders.h"
 #include "TavrinCore/Model/ProjectFormat.h"
 

@@ -2,8 +2,8 @@
 
 #include "Support/ProjectPackageBuilder.h"
 #include "Support/TemporaryDirectory.h"
+#include "TavrinCore/Foundation/StudioError.h"
 #include "TavrinCore/Model/ProjectDocument.h"
-#include "TavrinCore/Model/StudioError.h"
 
 namespace fs = std::filesystem;
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "TavrinCore/Model/JSONErrors.h"
-#include "TavrinCore/Model/JSONTree.h"
+#include "TavrinCore/Foundation/JSONErrors.h"
+#include "TavrinCore/Foundation/JSONTree.h"
 #include "TavrinCore/Privacy/AutoMaskExportOutcome.h"
 #include "TavrinCore/Privacy/CoverPlan.h"
 #include "TavrinCore/Privacy/CoverPlanSet.h"

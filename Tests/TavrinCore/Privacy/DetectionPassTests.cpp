@@ -5,7 +5,7 @@
 #include <QLoggingCategory>
 
 #include "Support/TemporaryDirectory.h"
-#include "TavrinCore/Model/JSONTree.h"
+#include "TavrinCore/Foundation/JSONTree.h"
 #include "TavrinCore/Privacy/SensitiveText.h"
 
 namespace tavrin {

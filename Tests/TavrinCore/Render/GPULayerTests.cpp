@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "GPUTestSupport.h"
-#include "TavrinCore/Model/StudioError.h"
+#include "TavrinCore/Foundation/StudioError.h"
 #include "TavrinCore/Render/GPU/GPUKernel.h"
 
 namespace tavrin {

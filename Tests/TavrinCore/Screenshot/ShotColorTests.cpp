@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "TavrinCore/Model/JSONErrors.h"
+#include "TavrinCore/Foundation/JSONErrors.h"
 #include "TavrinCore/Screenshot/ShotColor.h"
 #include "TavrinCore/Screenshot/ShotPalette.h"
 

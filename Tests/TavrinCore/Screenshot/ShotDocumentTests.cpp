@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ShotTestSupport.h"
-#include "TavrinCore/Model/JSONErrors.h"
+#include "TavrinCore/Foundation/JSONErrors.h"
 #include "TavrinCore/Screenshot/ShotDocument.h"
 
 namespace tavrin {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ShotTestSupport.h"
-#include "TavrinCore/Model/JSONErrors.h"
+#include "TavrinCore/Foundation/JSONErrors.h"
 #include "TavrinCore/Screenshot/ShotGlobals.h"
 #include "TavrinCore/Screenshot/ShotPath.h"
 #include "TavrinCore/Screenshot/ShotRandom.h"

@@ -3,7 +3,7 @@
 #include <set>
 
 #include "ShotTestSupport.h"
-#include "TavrinCore/Model/JSONErrors.h"
+#include "TavrinCore/Foundation/JSONErrors.h"
 #include "TavrinCore/Screenshot/PixelateStyle.h"
 #include "TavrinCore/Screenshot/ShotAlignment.h"
 #include "TavrinCore/Screenshot/ShotObject.h"

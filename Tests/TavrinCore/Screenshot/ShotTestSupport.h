@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "TavrinCore/Model/Geometry.h"
+#include "TavrinCore/Foundation/Geometry.h"
 #include "TavrinCore/Screenshot/ShotDocument.h"
 
 // Readable failure messages for the screenshot values.

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "TavrinCore/Model/JSONText.h"
-#include "TavrinCore/Model/JSONTree.h"
+#include "TavrinCore/Foundation/JSONText.h"
+#include "TavrinCore/Foundation/JSONTree.h"
 
 namespace tavrin {
 

@@ -3,10 +3,10 @@
 #include <array>
 #include <span>
 
-#include "TavrinCore/Model/Geometry.h"
-#include "TavrinCore/Render/GPU/AffineTransform.h"
+#include "TavrinCore/Foundation/AffineTransform.h"
+#include "TavrinCore/Foundation/Geometry.h"
+#include "TavrinCore/Foundation/ImageRect.h"
 #include "TavrinCore/Render/GPU/GPUTexture.h"
-#include "TavrinCore/Render/GPU/ImageRect.h"
 #include "TavrinCore/Render/GPU/RefPtr.h"
 
 namespace tavrin {

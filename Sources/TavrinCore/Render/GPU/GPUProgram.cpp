@@ -4,7 +4,7 @@
 
 #include <epoxy/gl.h>
 
-#include "TavrinCore/Model/StudioError.h"
+#include "TavrinCore/Foundation/StudioError.h"
 
 namespace tavrin {
 

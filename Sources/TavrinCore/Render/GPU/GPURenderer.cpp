@@ -3,7 +3,7 @@
 #include <QColorSpace>
 #include <epoxy/gl.h>
 
-#include "TavrinCore/Model/StudioError.h"
+#include "TavrinCore/Foundation/StudioError.h"
 #include "TavrinCore/Render/GPU/GPUKernel.h"
 #include "TavrinCore/Render/GPU/GPUShaders.h"
 #include "TavrinCore/Render/GPU/ImageNode.h"

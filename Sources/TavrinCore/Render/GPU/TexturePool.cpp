@@ -2,7 +2,7 @@
 
 #include <epoxy/gl.h>
 
-#include "TavrinCore/Model/StudioError.h"
+#include "TavrinCore/Foundation/StudioError.h"
 
 namespace tavrin {
 

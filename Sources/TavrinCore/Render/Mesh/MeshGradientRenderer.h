@@ -3,7 +3,7 @@
 #include <array>
 #include <optional>
 
-#include "TavrinCore/Model/Geometry.h"
+#include "TavrinCore/Foundation/Geometry.h"
 #include "TavrinCore/Render/GPU/GPUKernel.h"
 #include "TavrinCore/Render/Mesh/MeshPalette.h"
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <vector>
 
-#include "TavrinCore/Model/JSONCoding.h"
+#include "TavrinCore/Foundation/JSONCoding.h"
 #include "TavrinCore/Render/Mesh/MeshColor.h"
 
 namespace tavrin {

@@ -6,7 +6,7 @@
 
 #include <QImage>
 
-#include "TavrinCore/Model/Rect01.h"
+#include "TavrinCore/Foundation/Rect01.h"
 #include "TavrinCore/Render/Mesh/MeshPalette.h"
 
 namespace tavrin {

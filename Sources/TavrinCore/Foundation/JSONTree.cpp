@@ -1,4 +1,4 @@
-#include "TavrinCore/Model/JSONTree.h"
+#include "TavrinCore/Foundation/JSONTree.h"
 
 #include <charconv>
 #include <cmath>
@@ -6,9 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "TavrinCore/Model/JSONErrors.h"
-#include "TavrinCore/Model/JSONText.h"
-#include "TavrinCore/Model/StudioError.h"
+#include "TavrinCore/Foundation/JSONErrors.h"
+#include "TavrinCore/Foundation/JSONText.h"
+#include "TavrinCore/Foundation/StudioError.h"
 
 namespace tavrin {
 

@@ -1,4 +1,4 @@
-#include "TavrinCore/Model/StudioError.h"
+#include "TavrinCore/Foundation/StudioError.h"
 
 namespace tavrin {
 

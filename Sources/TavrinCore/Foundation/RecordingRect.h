@@ -2,8 +2,8 @@
 
 #include <cstddef>
 
-#include "TavrinCore/Model/Geometry.h"
-#include "TavrinCore/Model/JSONCoding.h"
+#include "TavrinCore/Foundation/Geometry.h"
+#include "TavrinCore/Foundation/JSONCoding.h"
 
 namespace tavrin {
 

@@ -1,4 +1,4 @@
-#include "TavrinCore/Model/ShortID.h"
+#include "TavrinCore/Foundation/ShortID.h"
 
 #include <cerrno>
 #include <cstdint>

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "TavrinCore/Model/HexColor.h"
+#include "TavrinCore/Foundation/HexColor.h"
 
 namespace tavrin {
 

@@ -1,4 +1,4 @@
-#include "TavrinCore/Model/JSONText.h"
+#include "TavrinCore/Foundation/JSONText.h"
 
 #include <charconv>
 #include <cmath>

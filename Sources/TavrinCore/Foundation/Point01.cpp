@@ -1,6 +1,6 @@
-#include "TavrinCore/Model/Point01.h"
+#include "TavrinCore/Foundation/Point01.h"
 
-#include "TavrinCore/Model/HashCombine.h"
+#include "TavrinCore/Foundation/HashCombine.h"
 
 namespace tavrin {
 

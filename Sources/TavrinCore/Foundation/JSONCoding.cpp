@@ -1,4 +1,4 @@
-#include "TavrinCore/Model/JSONCoding.h"
+#include "TavrinCore/Foundation/JSONCoding.h"
 
 #include <cmath>
 

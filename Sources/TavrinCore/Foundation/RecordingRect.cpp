@@ -1,8 +1,8 @@
-#include "TavrinCore/Model/RecordingRect.h"
+#include "TavrinCore/Foundation/RecordingRect.h"
 
-#include "TavrinCore/Model/RectFields.h"
+#include "TavrinCore/Foundation/RectFields.h"
 
-#include "TavrinCore/Model/HashCombine.h"
+#include "TavrinCore/Foundation/HashCombine.h"
 
 namespace tavrin {
 

@@ -1,4 +1,4 @@
-#include "TavrinCore/Model/UUID.h"
+#include "TavrinCore/Foundation/UUID.h"
 
 #include <sys/random.h>
 

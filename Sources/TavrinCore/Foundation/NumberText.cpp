@@ -1,9 +1,9 @@
-#include "TavrinCore/Model/NumberText.h"
+#include "TavrinCore/Foundation/NumberText.h"
 
 #include <charconv>
 #include <cmath>
 
-#include "TavrinCore/Model/JSONText.h"
+#include "TavrinCore/Foundation/JSONText.h"
 
 namespace tavrin::NumberText {
 

@@ -1,4 +1,4 @@
-#include "TavrinCore/Model/HexColor.h"
+#include "TavrinCore/Foundation/HexColor.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "TavrinCore/App/MainThread.h"
+#include "TavrinCore/Foundation/MainThread.h"
 
 #include <QCoreApplication>
 #include <QThread>

@@ -4,14 +4,15 @@
 #include <string_view>
 #include <type_traits>
 
-#include "TavrinCore/Model/Geometry.h"
-#include "TavrinCore/Model/JSONCoding.h"
+#include "TavrinCore/Foundation/Geometry.h"
+#include "TavrinCore/Foundation/JSONCoding.h"
 
 namespace tavrin {
 
-// JSON forms shared by the screenshot model: points [x, y], sizes [width, height], rectangles
-// [[x, y], [width, height]], and the lenient per-property reading that drops a malformed value.
-namespace ShotCoding {
+// JSON forms of geometry shared by the screenshot model, screen reads and private-information records: points
+// [x, y], sizes [width, height], rectangles [[x, y], [width, height]], and the lenient per-property reading that
+// drops a malformed value.
+namespace GeometryCoding {
 
 Point decodePoint(const JSONDecoder& decoder);
 Size decodeSize(const JSONDecoder& decoder);
@@ -39,6 +40,6 @@ std::optional<T> lenient(const JSONDecoder& decoder, std::string_view key) {
     return lenient(decoder, key, [](const JSONDecoder& member) { return member.decode<T>(); });
 }
 
-}  // namespace ShotCoding
+}  // namespace GeometryCoding
 
 }  // namespace tavrin

@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "TavrinCore/Model/JSONErrors.h"
-#include "TavrinCore/Model/JSONTree.h"
-#include "TavrinCore/Model/Nullable.h"
+#include "TavrinCore/Foundation/JSONErrors.h"
+#include "TavrinCore/Foundation/JSONTree.h"
+#include "TavrinCore/Foundation/Nullable.h"
 
 namespace tavrin {
 

@@ -1,4 +1,4 @@
-#include "TavrinCore/Model/HSBColor.h"
+#include "TavrinCore/Foundation/HSBColor.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "TavrinCore/Model/Rect01.h"
+#include "TavrinCore/Foundation/Rect01.h"
 
-#include "TavrinCore/Model/RectFields.h"
+#include "TavrinCore/Foundation/RectFields.h"
 
 namespace tavrin {
 

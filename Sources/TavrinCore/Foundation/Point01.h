@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "TavrinCore/Model/JSONCoding.h"
+#include "TavrinCore/Foundation/JSONCoding.h"
 
 namespace tavrin {
 

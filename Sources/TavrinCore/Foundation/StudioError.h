@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "TavrinCore/Model/TavrinError.h"
+#include "TavrinCore/Foundation/TavrinError.h"
 
 namespace tavrin {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "TavrinCore/Model/TavrinError.h"
+#include "TavrinCore/Foundation/TavrinError.h"
 
 namespace tavrin {
 

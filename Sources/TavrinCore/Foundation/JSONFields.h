@@ -4,7 +4,7 @@
 #include <string_view>
 #include <utility>
 
-#include "TavrinCore/Model/JSONCoding.h"
+#include "TavrinCore/Foundation/JSONCoding.h"
 
 namespace tavrin {
 

@@ -1,6 +1,6 @@
-#include "TavrinCore/Screenshot/ShotCoding.h"
+#include "TavrinCore/Foundation/GeometryCoding.h"
 
-namespace tavrin::ShotCoding {
+namespace tavrin::GeometryCoding {
 
 namespace {
 
@@ -37,4 +37,4 @@ JSONTree encode(Size size) { return JSONTree(JSONTree::Array{size.width, size.he
 
 JSONTree encode(const Rect& rect) { return JSONTree(JSONTree::Array{encode(rect.origin), encode(rect.size)}); }
 
-}  // namespace tavrin::ShotCoding
+}  // namespace tavrin::GeometryCoding

@@ -1,4 +1,4 @@
-#include "TavrinCore/Model/ISODate.h"
+#include "TavrinCore/Foundation/ISODate.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TavrinCore/Model/JSONCoding.h"
+#include "TavrinCore/Foundation/JSONCoding.h"
 
 namespace tavrin {
 

@@ -1,6 +1,6 @@
-#include "TavrinCore/Render/GPU/AffineTransform.h"
+#include "TavrinCore/Foundation/AffineTransform.h"
 
-#include "TavrinCore/Render/GPU/ImageRect.h"
+#include "TavrinCore/Foundation/ImageRect.h"
 
 namespace tavrin {
 
