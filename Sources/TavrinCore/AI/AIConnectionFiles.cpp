@@ -6,7 +6,7 @@
 #include "TavrinCore/AI/TextRules.h"
 #include "TavrinCore/Foundation/JSONErrors.h"
 #include "TavrinCore/Foundation/JSONTree.h"
-#include "TavrinCore/Media/BundledResources.h"
+#include "TavrinCore/Platform/BundledResources.h"
 
 namespace tavrin {
 

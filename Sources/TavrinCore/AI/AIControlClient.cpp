@@ -7,8 +7,8 @@
 #include <mutex>
 
 #include "TavrinCore/AI/AIControlMessages.h"
-#include "TavrinCore/AI/UnixSocket.h"
 #include "TavrinCore/Foundation/JSONTree.h"
+#include "TavrinCore/Platform/UnixSocket.h"
 
 namespace tavrin {
 

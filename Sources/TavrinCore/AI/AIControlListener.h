@@ -11,9 +11,9 @@
 
 #include "TavrinCore/AI/AIControlReply.h"
 #include "TavrinCore/AI/AIControlRequest.h"
-#include "TavrinCore/AI/UnixSocket.h"
 #include "TavrinCore/Foundation/TavrinError.h"
 #include "TavrinCore/Platform/FileDescriptor.h"
+#include "TavrinCore/Platform/UnixSocket.h"
 
 namespace tavrin {
 

@@ -1,6 +1,6 @@
 #include "TavrinCore/App/Brand.h"
 
-#include "TavrinCore/Media/BundledResources.h"
+#include "TavrinCore/Platform/BundledResources.h"
 
 namespace tavrin::Brand {
 

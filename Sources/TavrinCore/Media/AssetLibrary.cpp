@@ -7,11 +7,11 @@
 #include <set>
 #include <system_error>
 
-#include "TavrinCore/Media/BundledResources.h"
-#include "TavrinCore/Media/FileBytes.h"
-#include "TavrinCore/Media/FolderListing.h"
 #include "TavrinCore/Media/ImageSource.h"
 #include "TavrinCore/Media/PreparedWallpaper.h"
+#include "TavrinCore/Platform/BundledResources.h"
+#include "TavrinCore/Platform/FileBytes.h"
+#include "TavrinCore/Platform/FolderListing.h"
 
 namespace tavrin {
 

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <system_error>
 
-#include "TavrinCore/Media/BundledResources.h"
-#include "TavrinCore/Media/FolderListing.h"
+#include "TavrinCore/Platform/BundledResources.h"
+#include "TavrinCore/Platform/FolderListing.h"
 
 namespace tavrin::BrandFont {
 

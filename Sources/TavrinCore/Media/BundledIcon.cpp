@@ -7,9 +7,9 @@
 #include <map>
 #include <mutex>
 
-#include "TavrinCore/Media/BundledResources.h"
-#include "TavrinCore/Media/FileBytes.h"
 #include "TavrinCore/Media/SVGImage.h"
+#include "TavrinCore/Platform/BundledResources.h"
+#include "TavrinCore/Platform/FileBytes.h"
 
 namespace tavrin {
 

@@ -2,8 +2,8 @@
 
 #include <mutex>
 
-#include "TavrinCore/Media/BundledResources.h"
-#include "TavrinCore/Media/FileBytes.h"
+#include "TavrinCore/Platform/BundledResources.h"
+#include "TavrinCore/Platform/FileBytes.h"
 
 namespace tavrin::BundledPointer {
 

@@ -13,13 +13,13 @@
 #include <system_error>
 
 #include "TavrinCore/Foundation/StudioError.h"
-#include "TavrinCore/Media/BundledResources.h"
 #include "TavrinCore/Media/DropShadow.h"
-#include "TavrinCore/Media/FileBytes.h"
-#include "TavrinCore/Media/FolderListing.h"
 #include "TavrinCore/Media/ImageSource.h"
 #include "TavrinCore/Media/SVGImage.h"
-#include "TavrinCore/Model/PackagePath.h"
+#include "TavrinCore/Platform/BundledResources.h"
+#include "TavrinCore/Platform/FileBytes.h"
+#include "TavrinCore/Platform/FolderListing.h"
+#include "TavrinCore/Platform/PackagePath.h"
 
 namespace tavrin {
 

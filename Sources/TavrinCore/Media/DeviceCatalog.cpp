@@ -6,7 +6,7 @@
 
 #include "TavrinCore/Foundation/JSONCoding.h"
 #include "TavrinCore/Media/DeviceFrames.h"
-#include "TavrinCore/Media/FileBytes.h"
+#include "TavrinCore/Platform/FileBytes.h"
 
 namespace tavrin {
 

@@ -10,8 +10,8 @@
 #include <system_error>
 
 #include "TavrinCore/Media/DeviceFrames.h"
-#include "TavrinCore/Media/FileBytes.h"
-#include "TavrinCore/Media/FolderListing.h"
+#include "TavrinCore/Platform/FileBytes.h"
+#include "TavrinCore/Platform/FolderListing.h"
 
 namespace tavrin::DeviceFrameValidator {
 

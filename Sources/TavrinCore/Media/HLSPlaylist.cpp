@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "TavrinCore/Foundation/StudioError.h"
-#include "TavrinCore/Model/PackagePath.h"
 #include "TavrinCore/Platform/FileSystem.h"
+#include "TavrinCore/Platform/PackagePath.h"
 
 namespace tavrin::HLSPlaylist {
 

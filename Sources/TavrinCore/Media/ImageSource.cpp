@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "TavrinCore/Media/FileBytes.h"
+#include "TavrinCore/Platform/FileBytes.h"
 
 namespace tavrin {
 

@@ -16,13 +16,13 @@
 #include <system_error>
 #include <vector>
 
-#include "TavrinCore/Media/FolderListing.h"
 #include "TavrinCore/Media/ImageSource.h"
 #include "TavrinCore/Media/MacWallpaperFrames.h"
 #include "TavrinCore/Media/MacWallpapers.h"
 #include "TavrinCore/Media/PreparedWallpaper.h"
 #include "TavrinCore/Media/PropertyList.h"
 #include "TavrinCore/Platform/AtomicFile.h"
+#include "TavrinCore/Platform/FolderListing.h"
 
 namespace tavrin {
 

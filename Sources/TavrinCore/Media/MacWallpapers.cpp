@@ -10,10 +10,10 @@
 #include <system_error>
 
 #include "TavrinCore/Foundation/JSONCoding.h"
-#include "TavrinCore/Media/FileBytes.h"
-#include "TavrinCore/Media/FolderListing.h"
 #include "TavrinCore/Media/ImageSource.h"
-#include "TavrinCore/Media/UserFolders.h"
+#include "TavrinCore/Platform/FileBytes.h"
+#include "TavrinCore/Platform/FolderListing.h"
+#include "TavrinCore/Platform/UserFolders.h"
 
 namespace tavrin {
 

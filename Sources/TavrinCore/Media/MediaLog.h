@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TavrinCore/Diagnostics/Log.h"
+#include "TavrinCore/Platform/Log.h"
 
 // The media layer's log category, "app.tavrin.media".
 TAVRIN_DECLARE_LOG_CATEGORY(mediaLog)

@@ -12,10 +12,10 @@
 #include <limits>
 #include <system_error>
 
-#include "TavrinCore/Media/FileBytes.h"
 #include "TavrinCore/Media/ImageSource.h"
-#include "TavrinCore/Media/UserFolders.h"
 #include "TavrinCore/Platform/AtomicFile.h"
+#include "TavrinCore/Platform/FileBytes.h"
+#include "TavrinCore/Platform/UserFolders.h"
 
 namespace tavrin::PreparedWallpaper {
 

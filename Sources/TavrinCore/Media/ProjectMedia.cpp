@@ -9,9 +9,9 @@
 #include "TavrinCore/Media/HLSPlaylist.h"
 #include "TavrinCore/Media/MediaAsset.h"
 #include "TavrinCore/Media/MediaLog.h"
-#include "TavrinCore/Model/PackagePath.h"
 #include "TavrinCore/Model/ProjectCache.h"
 #include "TavrinCore/Model/ProjectDocument.h"
+#include "TavrinCore/Platform/PackagePath.h"
 
 namespace tavrin {
 

@@ -6,9 +6,9 @@
 #include "TavrinCore/Foundation/ShortID.h"
 #include "TavrinCore/Model/InputLog.h"
 #include "TavrinCore/Model/MouseEvent.h"
-#include "TavrinCore/Model/PackagePath.h"
 #include "TavrinCore/Model/ProjectDocument.h"
 #include "TavrinCore/Platform/FileSystem.h"
+#include "TavrinCore/Platform/PackagePath.h"
 
 namespace tavrin::AutoZoom {
 

@@ -12,11 +12,11 @@
 #include <system_error>
 
 #include "TavrinCore/Foundation/StudioError.h"
-#include "TavrinCore/Media/UserFolders.h"
-#include "TavrinCore/Model/PackagePath.h"
 #include "TavrinCore/Model/ProjectDocument.h"
 #include "TavrinCore/Platform/AtomicFile.h"
 #include "TavrinCore/Platform/FileSystem.h"
+#include "TavrinCore/Platform/PackagePath.h"
+#include "TavrinCore/Platform/UserFolders.h"
 
 namespace fs = std::filesystem;
 

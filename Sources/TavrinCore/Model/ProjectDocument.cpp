@@ -7,11 +7,11 @@
 #include "TavrinCore/Foundation/ISODate.h"
 #include "TavrinCore/Foundation/ShortID.h"
 #include "TavrinCore/Foundation/StudioError.h"
-#include "TavrinCore/Media/UserFolders.h"
 #include "TavrinCore/Model/LegacyFormat.h"
-#include "TavrinCore/Model/PackagePath.h"
 #include "TavrinCore/Platform/AtomicFile.h"
 #include "TavrinCore/Platform/FileSystem.h"
+#include "TavrinCore/Platform/PackagePath.h"
+#include "TavrinCore/Platform/UserFolders.h"
 
 namespace fs = std::filesystem;
 

@@ -9,10 +9,10 @@
 #include <utility>
 #include <variant>
 
-#include "TavrinCore/Media/UserFolders.h"
-#include "TavrinCore/Model/PackagePath.h"
 #include "TavrinCore/Model/ProjectFormat.h"
 #include "TavrinCore/Platform/FileSystem.h"
+#include "TavrinCore/Platform/PackagePath.h"
+#include "TavrinCore/Platform/UserFolders.h"
 
 namespace fs = std::filesystem;
 

@@ -7,9 +7,9 @@
 
 #include "TavrinCore/Foundation/ShortID.h"
 #include "TavrinCore/Foundation/StudioError.h"
-#include "TavrinCore/Model/PackagePath.h"
 #include "TavrinCore/Model/ProjectDocument.h"
 #include "TavrinCore/Platform/FileSystem.h"
+#include "TavrinCore/Platform/PackagePath.h"
 
 namespace fs = std::filesystem;
 

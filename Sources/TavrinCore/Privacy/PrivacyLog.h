@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TavrinCore/Diagnostics/Log.h"
+#include "TavrinCore/Platform/Log.h"
 
 namespace tavrin {
 

@@ -8,7 +8,7 @@
 #include <unicode/unistr.h>
 #include <unicode/ustring.h>
 
-#include "TavrinCore/Media/BundledResources.h"
+#include "TavrinCore/Platform/BundledResources.h"
 #include "TavrinCore/Privacy/PrivacyLog.h"
 #include "TavrinCore/Privacy/TextTrimming.h"
 

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "TavrinCore/Media/FileBytes.h"
 #include "TavrinCore/Model/InputLog.h"
 #include "TavrinCore/Model/KeyEvent.h"
+#include "TavrinCore/Platform/FileBytes.h"
 #include "TavrinCore/Render/MotionEvents.h"
 
 namespace tavrin {

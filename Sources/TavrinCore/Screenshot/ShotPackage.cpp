@@ -11,9 +11,9 @@
 #include <QImageReader>
 #include <QImageWriter>
 
-#include "TavrinCore/Media/FileBytes.h"
 #include "TavrinCore/Media/ImageSource.h"
 #include "TavrinCore/Platform/AtomicFile.h"
+#include "TavrinCore/Platform/FileBytes.h"
 #include "TavrinCore/Screenshot/ShotRandom.h"
 
 namespace tavrin {

@@ -4,8 +4,8 @@
 
 #include "TavrinCore/AI/AIControlReply.h"
 #include "TavrinCore/AI/AIControlRequest.h"
-#include "TavrinCore/AI/UnixSocket.h"
 #include "TavrinCore/Foundation/JSONTree.h"
+#include "TavrinCore/Platform/UnixSocket.h"
 
 namespace tavrin {
 namespace {

@@ -11,8 +11,8 @@
 #include "TavrinCore/AI/AIControlClient.h"
 #include "TavrinCore/AI/AIControlListener.h"
 #include "TavrinCore/AI/AIControlMessages.h"
-#include "TavrinCore/AI/UnixSocket.h"
 #include "TavrinCore/Foundation/JSONTree.h"
+#include "TavrinCore/Platform/UnixSocket.h"
 
 namespace tavrin {
 namespace {

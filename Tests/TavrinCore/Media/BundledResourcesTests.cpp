@@ -7,7 +7,7 @@
 #include "TavrinCore/Media/BrandFont.h"
 #include "TavrinCore/Media/BundledIcon.h"
 #include "TavrinCore/Media/BundledPointer.h"
-#include "TavrinCore/Media/BundledResources.h"
+#include "TavrinCore/Platform/BundledResources.h"
 
 namespace tavrin {
 namespace {

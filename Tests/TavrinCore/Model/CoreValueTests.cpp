@@ -9,7 +9,7 @@
 #include "TavrinCore/Foundation/MainThread.h"
 #include "TavrinCore/Foundation/ShortID.h"
 #include "TavrinCore/Foundation/StudioError.h"
-#include "TavrinCore/Media/BundledResources.h"
+#include "TavrinCore/Platform/BundledResources.h"
 
 namespace tavrin {
 namespace {

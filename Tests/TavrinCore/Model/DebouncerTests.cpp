@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "TavrinCore/Model/Debouncer.h"
+#include "TavrinCore/Platform/Debouncer.h"
 
 namespace tavrin {
 namespace {

@@ -10,10 +10,10 @@
 #include "TavrinCore/Foundation/ISODate.h"
 #include "TavrinCore/Foundation/JSONErrors.h"
 #include "TavrinCore/Foundation/StudioError.h"
-#include "TavrinCore/Media/UserFolders.h"
 #include "TavrinCore/Model/ProjectDocument.h"
 #include "TavrinCore/Platform/AtomicFile.h"
 #include "TavrinCore/Platform/FileSystem.h"
+#include "TavrinCore/Platform/UserFolders.h"
 
 namespace fs = std::filesystem;
 

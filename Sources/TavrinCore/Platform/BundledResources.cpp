@@ -1,4 +1,4 @@
-#include "TavrinCore/Media/BundledResources.h"
+#include "TavrinCore/Platform/BundledResources.h"
 
 #include <cctype>
 #include <cstdlib>

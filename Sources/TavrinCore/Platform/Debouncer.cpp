@@ -1,4 +1,4 @@
-#include "TavrinCore/Model/Debouncer.h"
+#include "TavrinCore/Platform/Debouncer.h"
 
 #include <QSocketNotifier>
 

@@ -1,4 +1,4 @@
-#include "TavrinCore/Model/PackagePath.h"
+#include "TavrinCore/Platform/PackagePath.h"
 
 #include <iterator>
 #include <string>

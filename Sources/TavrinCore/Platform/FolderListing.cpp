@@ -1,4 +1,4 @@
-#include "TavrinCore/Media/FolderListing.h"
+#include "TavrinCore/Platform/FolderListing.h"
 
 #include <algorithm>
 #include <system_error>

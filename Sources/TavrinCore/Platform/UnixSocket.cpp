@@ -1,4 +1,4 @@
-#include "TavrinCore/AI/UnixSocket.h"
+#include "TavrinCore/Platform/UnixSocket.h"
 
 #include <poll.h>
 

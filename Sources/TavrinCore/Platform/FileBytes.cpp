@@ -1,4 +1,4 @@
-#include "TavrinCore/Media/FileBytes.h"
+#include "TavrinCore/Platform/FileBytes.h"
 
 #include <fstream>
 #include <system_error>

@@ -1,4 +1,4 @@
-#include "TavrinCore/Media/UserFolders.h"
+#include "TavrinCore/Platform/UserFolders.h"
 
 #include <pwd.h>
 #include <unistd.h>
