@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "Support/TemporaryDirectory.h"
-#include "TavrinCore/Media/PreparedWallpaper.h"
+#include "TavrinCore/Assets/PreparedWallpaper.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <ostream>
 
-#include "TavrinCore/Media/DeviceFrameValidator.h"
-#include "TavrinCore/Media/DeviceFrames.h"
+#include "TavrinCore/Assets/DeviceFrameValidator.h"
+#include "TavrinCore/Assets/DeviceFrames.h"
 
 namespace tavrin::CLI {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "CLI.h"
-#include "TavrinCore/App/Brand.h"
+#include "TavrinCore/Assets/Brand.h"
 
 int main(int argc, char** argv) {
     using namespace tavrin;

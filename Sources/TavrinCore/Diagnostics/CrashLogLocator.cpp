@@ -13,7 +13,7 @@
 #include <string>
 #include <system_error>
 
-#include "TavrinCore/App/Brand.h"
+#include "TavrinCore/Assets/Brand.h"
 #include "TavrinCore/Diagnostics/SystemCrashReport.h"
 #include "TavrinCore/Foundation/JSONText.h"
 #include "TavrinCore/Platform/FileSystem.h"

@@ -4,10 +4,10 @@
 #include <cctype>
 #include <system_error>
 
+#include "TavrinCore/Assets/ImageSource.h"
 #include "TavrinCore/Foundation/ShortID.h"
 #include "TavrinCore/Foundation/StudioError.h"
 #include "TavrinCore/Media/GIFMovie.h"
-#include "TavrinCore/Media/ImageSource.h"
 #include "TavrinCore/Media/MediaAsset.h"
 #include "TavrinCore/Model/ClipEditing.h"
 #include "TavrinCore/Model/ProjectDocument.h"

@@ -12,8 +12,8 @@
 #include <limits>
 #include <system_error>
 
+#include "TavrinCore/Assets/ImageSource.h"
 #include "TavrinCore/Media/ClipPlacement.h"
-#include "TavrinCore/Media/ImageSource.h"
 #include "TavrinCore/Media/MediaAsset.h"
 #include "TavrinCore/Media/VideoTrackDecoder.h"
 

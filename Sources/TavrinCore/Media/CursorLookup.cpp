@@ -1,6 +1,8 @@
 #include "TavrinCore/Media/CursorLookup.h"
 
-#include "TavrinCore/Media/CursorSets.h"
+#include <algorithm>
+
+#include "TavrinCore/Assets/CursorSets.h"
 
 namespace tavrin {
 
@@ -47,10 +49,15 @@ std::string keyOf(const std::string& variantID) {
 
 }  // namespace
 
+Point CursorLookup::hotspot01(const CursorInfo& info) {
+    return Point{info.hotSpot.x / std::max(info.standardSize.width, 1.0),
+                 info.hotSpot.y / std::max(info.standardSize.height, 1.0)};
+}
+
 CursorLookup::CursorLookup(const Inputs& inputs, CursorSets& library) {
-    auto infoOf = [&](const std::string& id) -> const CursorInfo* {
+    auto infoOf = [&](const std::string& id) {
         const auto found = inputs.infos.find(id);
-        return found == inputs.infos.end() ? nullptr : &found->second;
+        return found == inputs.infos.end() ? Point{} : hotspot01(found->second);
     };
     auto typeOf = [&](const std::string& id) {
         return inputs.typeName ? inputs.typeName(id) : std::string("pointer");

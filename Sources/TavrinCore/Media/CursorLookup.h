@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "TavrinCore/Media/CursorArtwork.h"
+#include "TavrinCore/Assets/CursorArtwork.h"
 #include "TavrinCore/Model/CursorInfo.h"
 
 namespace tavrin {
@@ -31,6 +31,9 @@ public:
     };
 
     CursorLookup(const Inputs& inputs, CursorSets& library);
+
+    // The hotspot of a captured cursor picture as a fraction of its standard size.
+    static Point hotspot01(const CursorInfo& info);
 
     // The entry for the type, else for "pointer", else for "pointinghand".
     std::optional<CursorArtwork> artForType(std::string_view type) const;

@@ -3,9 +3,9 @@
 #include <QImageIOHandler>
 #include <QImageReader>
 
+#include "TavrinCore/Assets/ImageSource.h"
 #include "TavrinCore/Foundation/StudioError.h"
 #include "TavrinCore/Media/ClipPlacement.h"
-#include "TavrinCore/Media/ImageSource.h"
 #include "TavrinCore/Media/MediaAsset.h"
 #include "TavrinCore/Media/ProjectMedia.h"
 #include "TavrinCore/Model/ProjectDocument.h"

@@ -2,9 +2,9 @@
 
 #include <utility>
 
+#include "TavrinCore/Assets/AssetLibrary.h"
 #include "TavrinCore/Foundation/ISODate.h"
 #include "TavrinCore/Foundation/ShortID.h"
-#include "TavrinCore/Media/AssetLibrary.h"
 #include "TavrinCore/Model/AutoZoom.h"
 #include "TavrinCore/Model/LegacyFormat.h"
 #include "TavrinCore/Model/ProjectDocument.h"

@@ -4,8 +4,8 @@
 
 #include <QImage>
 
+#include "TavrinCore/Assets/CursorArtwork.h"
 #include "TavrinCore/Foundation/Geometry.h"
-#include "TavrinCore/Media/CursorArtwork.h"
 
 namespace tavrin {
 

@@ -3,8 +3,8 @@
 #include <QLinearGradient>
 #include <cmath>
 
+#include "TavrinCore/Assets/AssetLibrary.h"
 #include "TavrinCore/Foundation/StudioError.h"
-#include "TavrinCore/Media/AssetLibrary.h"
 #include "TavrinCore/Model/ProjectConfig.h"
 #include "TavrinCore/Render/DirectionalShadow.h"
 #include "TavrinCore/Render/Mesh/MeshGradientRenderer.h"

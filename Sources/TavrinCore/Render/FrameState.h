@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "TavrinCore/Assets/DeviceFrames.h"
 #include "TavrinCore/Foundation/Rect01.h"
-#include "TavrinCore/Media/DeviceFrames.h"
 #include "TavrinCore/Model/CursorConfig.h"
 #include "TavrinCore/Privacy/CoverPlan.h"
 #include "TavrinCore/Render/CameraSample.h"

@@ -7,7 +7,7 @@
 #include <QImage>
 #include <QSize>
 
-#include "TavrinCore/Media/DeviceCatalog.h"
+#include "TavrinCore/Assets/DeviceCatalog.h"
 #include "TavrinCore/Screenshot/ShotBackgroundDefaults.h"
 #include "TavrinCore/Screenshot/ShotGlobals.h"
 #include "TavrinCore/Screenshot/ShotPackage.h"

@@ -6,7 +6,7 @@
 #include <QBuffer>
 #include <QImageReader>
 
-#include "TavrinCore/Media/AssetLibrary.h"
+#include "TavrinCore/Assets/AssetLibrary.h"
 
 namespace tavrin::ShotBackgroundDefaults {
 

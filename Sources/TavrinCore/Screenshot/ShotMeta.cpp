@@ -4,7 +4,7 @@
 
 #include <cctype>
 
-#include "TavrinCore/App/Brand.h"
+#include "TavrinCore/Assets/Brand.h"
 
 namespace tavrin {
 

@@ -11,7 +11,7 @@
 #include <QImageReader>
 #include <QImageWriter>
 
-#include "TavrinCore/Media/ImageSource.h"
+#include "TavrinCore/Assets/ImageSource.h"
 #include "TavrinCore/Platform/AtomicFile.h"
 #include "TavrinCore/Platform/FileBytes.h"
 #include "TavrinCore/Screenshot/ShotRandom.h"

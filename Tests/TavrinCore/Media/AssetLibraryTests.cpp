@@ -2,8 +2,8 @@
 
 #include "MediaFixtures.h"
 #include "Support/TemporaryDirectory.h"
-#include "TavrinCore/Media/AssetLibrary.h"
-#include "TavrinCore/Media/ImageSource.h"
+#include "TavrinCore/Assets/AssetLibrary.h"
+#include "TavrinCore/Assets/ImageSource.h"
 
 namespace tavrin {
 namespace {
@@ -50,8 +50,8 @@ protected:
         return testing::readFile(scratch / "t.png");
     }
 
-    MacWallpapers desktop(bool withPictures = true) const {
-        MacWallpapers value;
+    DesktopPictures desktop(bool withPictures = true) const {
+        DesktopPictures value;
         if (withPictures) {
             value.roots = {folder / "share/backgrounds"};
             value.propertyFolders = {folder / "share/properties"};
@@ -151,22 +151,22 @@ TEST_F(AssetLibraryTest, ThumbnailsNameFramesOnlyThroughTheirSource) {
     const auto frame = assets->thumbnailSource("desktop/backgrounds/pair-l.png#1");
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame->url, folder / "share/backgrounds/pair-d.png");
-    EXPECT_EQ(assets->macWallpaperFrames("desktop/backgrounds/pair-l.png#1").kind,
-              MacWallpaperFrameState::Kind::frames);
-    EXPECT_EQ(assets->macWallpaperFrames("desktop/backgrounds/hills.jpg"), MacWallpaperFrameState::single());
+    EXPECT_EQ(assets->desktopPictureFrames("desktop/backgrounds/pair-l.png#1").kind,
+              DesktopPictureFrameState::Kind::frames);
+    EXPECT_EQ(assets->desktopPictureFrames("desktop/backgrounds/hills.jpg"), DesktopPictureFrameState::single());
 }
 
 TEST_F(AssetLibraryTest, RefreshReportsChangesAndDropsDesktopPictures) {
     auto assets = library();
     const auto before = assets->systemBackground("desktop/backgrounds/hills.jpg");
     ASSERT_TRUE(before);
-    EXPECT_FALSE(assets->refreshMacWallpapers());
+    EXPECT_FALSE(assets->refreshDesktopPictures());
     testing::writeFlatImage(folder / "share/backgrounds/hills.jpg", 8, 8, Qt::magenta);
     EXPECT_EQ(assets->systemBackground("desktop/backgrounds/hills.jpg")->pixelColor(1, 1), before->pixelColor(1, 1))
         << "an unchanged list keeps whole pictures";
     testing::writeFlatImage(folder / "share/backgrounds/new.png", 8, 8, Qt::white);
-    EXPECT_TRUE(assets->refreshMacWallpapers());
-    EXPECT_TRUE(assets->macWallpaper("desktop/backgrounds/new.png"));
+    EXPECT_TRUE(assets->refreshDesktopPictures());
+    EXPECT_TRUE(assets->desktopPicture("desktop/backgrounds/new.png"));
     EXPECT_NE(assets->systemBackground("desktop/backgrounds/hills.jpg")->pixelColor(1, 1), before->pixelColor(1, 1));
 }
 

@@ -4,9 +4,9 @@
 #include <QFontInfo>
 
 #include "Support/TemporaryDirectory.h"
-#include "TavrinCore/Media/BrandFont.h"
-#include "TavrinCore/Media/BundledIcon.h"
-#include "TavrinCore/Media/BundledPointer.h"
+#include "TavrinCore/Assets/BrandFont.h"
+#include "TavrinCore/Assets/BundledIcon.h"
+#include "TavrinCore/Assets/BundledPointer.h"
 #include "TavrinCore/Platform/BundledResources.h"
 
 namespace tavrin {

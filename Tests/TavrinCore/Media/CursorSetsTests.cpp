@@ -7,9 +7,9 @@
 
 #include "MediaFixtures.h"
 #include "Support/TemporaryDirectory.h"
+#include "TavrinCore/Assets/CursorSets.h"
+#include "TavrinCore/Assets/DropShadow.h"
 #include "TavrinCore/Media/CursorLookup.h"
-#include "TavrinCore/Media/CursorSets.h"
-#include "TavrinCore/Media/DropShadow.h"
 
 namespace tavrin {
 namespace {
@@ -112,20 +112,23 @@ TEST(CursorSets, RecordedArtworkFollowsTheFileOnDisk) {
     CursorInfo info;
     info.hotSpot = {4, 4};
     info.standardSize = {16, 16};
-    const auto first = store.recordedArtwork("custom-1", folder / "recording", &info);
+    EXPECT_EQ(CursorLookup::hotspot01(info), (Point{4.0 / 16, 4.0 / 16}));
+    EXPECT_EQ(CursorLookup::hotspot01(CursorInfo{"custom-2", {3, 2}, {0, 0}, {}}), (Point{3, 2}))
+        << "a size under one point counts as one";
+    const auto first = store.recordedArtwork("custom-1", folder / "recording", CursorLookup::hotspot01(info));
     ASSERT_TRUE(first);
     EXPECT_EQ(first->hotspot01, (Point{0.25, 0.25}));
-    EXPECT_EQ(store.recordedArtwork("custom-1", folder / "recording", nullptr)->hotspot01, (Point{0.25, 0.25}))
+    EXPECT_EQ(store.recordedArtwork("custom-1", folder / "recording")->hotspot01, (Point{0.25, 0.25}))
         << "served from the cache";
     // A new picture at the same path is picked up (size and time are part of the key).
     testing::writeFlatImage(folder / "recording/cursors/custom-1.png", 24, 12, Qt::black);
     fs::last_write_time(folder / "recording/cursors/custom-1.png",
                         fs::last_write_time(folder / "recording/cursors/custom-1.png") + std::chrono::seconds(5));
-    const auto second = store.recordedArtwork("custom-1", folder / "recording", nullptr);
+    const auto second = store.recordedArtwork("custom-1", folder / "recording");
     ASSERT_TRUE(second);
     EXPECT_EQ(second->pixelSize, (Size{24, 12}));
     EXPECT_EQ(second->hotspot01, (Point{0, 0}));
-    EXPECT_FALSE(store.recordedArtwork("custom-9", folder / "recording", nullptr));
+    EXPECT_FALSE(store.recordedArtwork("custom-9", folder / "recording"));
 }
 
 TEST(CursorSets, RecordedArtworkStaysInTheCursorsFolder) {
@@ -135,9 +138,9 @@ TEST(CursorSets, RecordedArtworkStaysInTheCursorsFolder) {
     fs::create_symlink(folder / "outside.png", folder / "recording/cursors/link.png");
     CursorSets store(std::nullopt);
     for (const std::string id : {"../../outside", "/tmp/outside", "link", ""}) {
-        EXPECT_FALSE(store.recordedArtwork(id, folder / "recording", nullptr)) << id;
+        EXPECT_FALSE(store.recordedArtwork(id, folder / "recording")) << id;
     }
-    EXPECT_TRUE(store.recordedArtwork("custom-1", folder / "recording", nullptr));
+    EXPECT_TRUE(store.recordedArtwork("custom-1", folder / "recording"));
 }
 
 constexpr const char* kFilter =

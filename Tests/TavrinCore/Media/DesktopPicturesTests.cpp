@@ -4,9 +4,9 @@
 
 #include "MediaFixtures.h"
 #include "Support/TemporaryDirectory.h"
-#include "TavrinCore/Media/ImageSource.h"
-#include "TavrinCore/Media/MacWallpapers.h"
-#include "TavrinCore/Media/PreparedWallpaper.h"
+#include "TavrinCore/Assets/DesktopPictures.h"
+#include "TavrinCore/Assets/ImageSource.h"
+#include "TavrinCore/Assets/PreparedWallpaper.h"
 
 namespace tavrin {
 namespace {
@@ -85,8 +85,8 @@ TEST(PreparedWallpaper, FramesOfAMultiImageFile) {
 
 class DesktopScanTest : public ::testing::Test {
 protected:
-    MacWallpapers config() const {
-        MacWallpapers value;
+    DesktopPictures config() const {
+        DesktopPictures value;
         value.roots = {folder / "share/backgrounds", folder / "share/wallpapers"};
         value.propertyFolders = {folder / "share/properties"};
         value.downloadsDirectory = folder / "downloads";
@@ -136,14 +136,14 @@ TEST_F(DesktopScanTest, FindsAndOrdersThePictures) {
     EXPECT_EQ(pictures[4].thumbnailURL, package / "contents/screenshot.png");
     EXPECT_EQ(pictures[4].title(), "Harbour");
     EXPECT_EQ(pictures[6].thumbnailURL, root / ".thumbnails/zebra.jpg");
-    EXPECT_EQ(pictures[7].kind, MacWallpaper::Kind::solidColor);
-    EXPECT_EQ(pictures[5].kind, MacWallpaper::Kind::download);
+    EXPECT_EQ(pictures[7].kind, DesktopPicture::Kind::solidColor);
+    EXPECT_EQ(pictures[5].kind, DesktopPicture::Kind::download);
     EXPECT_EQ(pictures[5].assetID, "Sequoia");
     EXPECT_EQ(pictures[5].title(), "Sequoia");
 
     const auto desktop = config();
-    EXPECT_EQ(desktop.frameSource(pair, 1), (MacWallpapers::Source{root / "theme/night.png", std::nullopt}));
-    EXPECT_EQ(desktop.frameSource(pair, 0), (MacWallpapers::Source{root / "theme/day.png", std::nullopt}));
+    EXPECT_EQ(desktop.frameSource(pair, 1), (DesktopPictures::Source{root / "theme/night.png", std::nullopt}));
+    EXPECT_EQ(desktop.frameSource(pair, 0), (DesktopPictures::Source{root / "theme/day.png", std::nullopt}));
     EXPECT_EQ(desktop.frameState(pair).frames.labels.at(1), "Dark");
 }
 
@@ -159,24 +159,24 @@ TEST_F(DesktopScanTest, FramesOfDynamicPicturesAndOwnDownloads) {
     ASSERT_EQ(pictures.size(), 1u);
     const auto& dynamic = pictures[0];
     EXPECT_EQ(desktop.frameState(dynamic).frames.count, 3);
-    EXPECT_EQ(desktop.frameSource(dynamic, 2), (MacWallpapers::Source{root / "dynamic.heic", 2}));
-    EXPECT_EQ(desktop.frameSource(dynamic, 5), (MacWallpapers::Source{root / "dynamic.heic", std::nullopt}));
-    EXPECT_EQ(desktop.thumbnailSource(dynamic, 0), (MacWallpapers::Source{root / ".thumbnails/dynamic.png", {}}))
+    EXPECT_EQ(desktop.frameSource(dynamic, 2), (DesktopPictures::Source{root / "dynamic.heic", 2}));
+    EXPECT_EQ(desktop.frameSource(dynamic, 5), (DesktopPictures::Source{root / "dynamic.heic", std::nullopt}));
+    EXPECT_EQ(desktop.thumbnailSource(dynamic, 0), (DesktopPictures::Source{root / ".thumbnails/dynamic.png", {}}))
         << "the primary frame shows the thumbnail";
-    EXPECT_EQ(desktop.thumbnailSource(dynamic, 1), (MacWallpapers::Source{root / "dynamic.heic", 1}));
+    EXPECT_EQ(desktop.thumbnailSource(dynamic, 1), (DesktopPictures::Source{root / "dynamic.heic", 1}));
 
     // An own download reads its side file; a missing one makes a dynamic download ask for its frames again.
-    MacWallpaper download{"desktop/Downloads/Sky.download", MacWallpaper::Kind::download, folder / "downloads/Sky.jpg",
+    DesktopPicture download{"desktop/Downloads/Sky.download", DesktopPicture::Kind::download, folder / "downloads/Sky.jpg",
                           std::nullopt, "Sky", true, std::nullopt};
     testing::writeFlatImage(folder / "downloads/Sky.jpg", 8, 8, Qt::gray);
-    EXPECT_EQ(desktop.frameState(download), MacWallpaperFrameState::needsVariantsDownload());
+    EXPECT_EQ(desktop.frameState(download), DesktopPictureFrameState::needsVariantsDownload());
     folder.write("downloads/Sky.frames.json", R"({"count":3,"primary":0,"labels":{}})");
     testing::writeFlatImage(folder / "downloads/Sky#1.jpg", 8, 8, Qt::gray);
     EXPECT_EQ(desktop.frameState(download).frames.count, 3);
-    EXPECT_EQ(desktop.frameSource(download, 1), (MacWallpapers::Source{folder / "downloads/Sky#1.jpg", {}}));
-    EXPECT_EQ(desktop.frameSource(download, 2), (MacWallpapers::Source{folder / "downloads/Sky.jpg", {}}))
+    EXPECT_EQ(desktop.frameSource(download, 1), (DesktopPictures::Source{folder / "downloads/Sky#1.jpg", {}}));
+    EXPECT_EQ(desktop.frameSource(download, 2), (DesktopPictures::Source{folder / "downloads/Sky.jpg", {}}))
         << "a frame whose file is missing";
-    MacWallpapers noDownloads = desktop;
+    DesktopPictures noDownloads = desktop;
     noDownloads.downloadsDirectory.reset();
     EXPECT_FALSE(noDownloads.isOwnDownload(folder / "downloads/Sky.jpg"));
 }

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "Support/TemporaryDirectory.h"
+#include "TavrinCore/Assets/DeviceCatalog.h"
 #include "TavrinCore/Foundation/JSONCoding.h"
-#include "TavrinCore/Media/DeviceCatalog.h"
 
 namespace tavrin {
 namespace {

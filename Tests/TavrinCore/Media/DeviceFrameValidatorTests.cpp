@@ -4,7 +4,7 @@
 #include <QImage>
 #include <QPainter>
 
-#include "TavrinCore/Media/DeviceFrameValidator.h"
+#include "TavrinCore/Assets/DeviceFrameValidator.h"
 
 namespace tavrin {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "MediaFixtures.h"
 #include "Support/TemporaryDirectory.h"
-#include "TavrinCore/Media/DeviceFrames.h"
+#include "TavrinCore/Assets/DeviceFrames.h"
 
 namespace tavrin {
 namespace {

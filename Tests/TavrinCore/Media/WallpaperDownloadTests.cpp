@@ -18,14 +18,14 @@
 
 #include "MediaFixtures.h"
 #include "Support/TemporaryDirectory.h"
-#include "TavrinCore/Media/MacWallpaperDownload.h"
-#include "TavrinCore/Media/MacWallpapers.h"
+#include "TavrinCore/Assets/DesktopPictureDownload.h"
+#include "TavrinCore/Assets/DesktopPictures.h"
 
 namespace tavrin {
 namespace {
 
 namespace fs = std::filesystem;
-using Failure = MacWallpaperDownload::Failure;
+using Failure = DesktopPictureDownload::Failure;
 
 // A tiny HTTP/1.0 server on 127.0.0.1 serving fixed answers by path; "/slow" trickles a large body.
 class LoopbackServer {
@@ -169,8 +169,8 @@ std::vector<std::string> names(const fs::path& folder) {
     return result;
 }
 
-TEST(MacWallpaperCatalog, ReadsEntries) {
-    const auto entries = MacWallpaperCatalogEntry::parse(R"(<plist><dict><key>Assets</key><array>
+TEST(DesktopPictureCatalog, ReadsEntries) {
+    const auto entries = DesktopPictureCatalogEntry::parse(R"(<plist><dict><key>Assets</key><array>
       <dict><key>DesktopPictureID</key><string>Sky</string><key>__BaseURL</key><string>https://pictures.test/a/</string>
         <key>__RelativePath</key><string>b/Sky.zip</string><key>_Measurement</key><data>AAE=</data>
         <key>_ContentVersion</key><integer>3</integer><key>_DownloadSize</key><integer>77</integer>
@@ -189,35 +189,35 @@ TEST(MacWallpaperCatalog, ReadsEntries) {
         <key>__RelativePath</key><string>x.zip</string><key>_Measurement</key><data>AAE=</data></dict>
     </array></dict></plist>)");
     ASSERT_EQ(entries.size(), 2u);
-    EXPECT_EQ(entries.at("Sky"), (MacWallpaperCatalogEntry{"Sky", "https://pictures.test/a/b/Sky.zip", 77,
+    EXPECT_EQ(entries.at("Sky"), (DesktopPictureCatalogEntry{"Sky", "https://pictures.test/a/b/Sky.zip", 77,
                                                            std::string("\x00\x01", 2), true}));
     EXPECT_EQ(entries.at("Sea").url, "https://pictures.test/sea2.zip") << "equal versions: the later wins";
     EXPECT_EQ(entries.at("Sea").size, 0);
-    EXPECT_TRUE(MacWallpaperCatalogEntry::parse("<plist><dict/></plist>").empty());
-    EXPECT_TRUE(MacWallpaperCatalogEntry::parse("garbage").empty());
+    EXPECT_TRUE(DesktopPictureCatalogEntry::parse("<plist><dict/></plist>").empty());
+    EXPECT_TRUE(DesktopPictureCatalogEntry::parse("garbage").empty());
 }
 
-TEST(MacWallpaperDownload, OnlySafeAddresses) {
-    EXPECT_TRUE(MacWallpaperDownload::isAllowedURL("https://pictures.test/a.zip"));
-    EXPECT_TRUE(MacWallpaperDownload::isAllowedURL("http://127.0.0.1:8080/a.zip"));
-    EXPECT_TRUE(MacWallpaperDownload::isAllowedURL("http://localhost/a.zip"));
-    EXPECT_TRUE(MacWallpaperDownload::isAllowedURL("http://[::1]/a.zip"));
-    EXPECT_FALSE(MacWallpaperDownload::isAllowedURL("http://pictures.test/a.zip"));
-    EXPECT_FALSE(MacWallpaperDownload::isAllowedURL("http://127.0.0.1.pictures.test/a.zip"));
-    EXPECT_FALSE(MacWallpaperDownload::isAllowedURL("ftp://127.0.0.1/a.zip"));
-    EXPECT_FALSE(MacWallpaperDownload::isAllowedURL("file:///etc/passwd"));
+TEST(DesktopPictureDownload, OnlySafeAddresses) {
+    EXPECT_TRUE(DesktopPictureDownload::isAllowedURL("https://pictures.test/a.zip"));
+    EXPECT_TRUE(DesktopPictureDownload::isAllowedURL("http://127.0.0.1:8080/a.zip"));
+    EXPECT_TRUE(DesktopPictureDownload::isAllowedURL("http://localhost/a.zip"));
+    EXPECT_TRUE(DesktopPictureDownload::isAllowedURL("http://[::1]/a.zip"));
+    EXPECT_FALSE(DesktopPictureDownload::isAllowedURL("http://pictures.test/a.zip"));
+    EXPECT_FALSE(DesktopPictureDownload::isAllowedURL("http://127.0.0.1.pictures.test/a.zip"));
+    EXPECT_FALSE(DesktopPictureDownload::isAllowedURL("ftp://127.0.0.1/a.zip"));
+    EXPECT_FALSE(DesktopPictureDownload::isAllowedURL("file:///etc/passwd"));
 }
 
 class WallpaperDownloadTest : public ::testing::Test {
 protected:
-    MacWallpaperCatalogEntry serve(const std::string& id, const std::string& archive, int status = 200,
+    DesktopPictureCatalogEntry serve(const std::string& id, const std::string& archive, int status = 200,
                                    std::optional<std::string> digest = std::nullopt) {
         server.answer("/" + id + ".zip", {status, archive});
         return {id, server.url("/" + id + ".zip"), 0, digest.value_or(sha256(archive)), false};
     }
-    Failure::Kind failureOf(const MacWallpaperCatalogEntry& entry, std::string* message = nullptr) {
+    Failure::Kind failureOf(const DesktopPictureCatalogEntry& entry, std::string* message = nullptr) {
         try {
-            MacWallpaperDownload::download(entry, folder / "Wallpapers", {});
+            DesktopPictureDownload::download(entry, folder / "Wallpapers", {});
         } catch (const Failure& failure) {
             if (message) {
                 *message = failure.what();
@@ -237,7 +237,7 @@ TEST_F(WallpaperDownloadTest, SavesASmallPictureUnchanged) {
                                          {"AssetData/b.heic", "not used"},
                                          {"AssetData/a.PNG", picture}}));
     std::vector<double> progress;
-    const auto saved = MacWallpaperDownload::download(entry, folder / "Wallpapers",
+    const auto saved = DesktopPictureDownload::download(entry, folder / "Wallpapers",
                                                       [&](double fraction) { progress.push_back(fraction); });
     EXPECT_EQ(saved, folder / "Wallpapers/Sky.PNG");
     EXPECT_EQ(testing::readFile(saved), picture);
@@ -252,13 +252,13 @@ TEST_F(WallpaperDownloadTest, StoresDynamicPicturesWithTheirFrames) {
                         testing::flatImage(16, 16, Qt::blue)},
                        0);
     auto entry = serve("com/sky", zip({{"AssetData/dynamic.heic", testing::readFile(folder / "dynamic.heic")}}));
-    const auto saved = MacWallpaperDownload::download(entry, folder / "Wallpapers", {});
+    const auto saved = DesktopPictureDownload::download(entry, folder / "Wallpapers", {});
     EXPECT_EQ(saved, folder / "Wallpapers/com-sky.jpg");
     EXPECT_EQ(names(folder / "Wallpapers"),
               (std::vector<std::string>{"com-sky#1.jpg", "com-sky#2.jpg", "com-sky.frames.json", "com-sky.jpg"}));
-    MacWallpapers desktop;
+    DesktopPictures desktop;
     desktop.downloadsDirectory = folder / "Wallpapers";
-    const MacWallpaper picture{"desktop/Downloads/com-sky.download", MacWallpaper::Kind::download, saved, {}, "com/sky",
+    const DesktopPicture picture{"desktop/Downloads/com-sky.download", DesktopPicture::Kind::download, saved, {}, "com/sky",
                                true, {}};
     EXPECT_EQ(desktop.frameState(picture).frames.count, 3);
 }
@@ -286,9 +286,9 @@ TEST_F(WallpaperDownloadTest, Failures) {
 
 TEST_F(WallpaperDownloadTest, CancellingStopsTheTransfer) {
     std::stop_source stop;
-    const MacWallpaperCatalogEntry entry{"Slow", server.url("/slow"), 0, "", false};
+    const DesktopPictureCatalogEntry entry{"Slow", server.url("/slow"), 0, "", false};
     try {
-        MacWallpaperDownload::download(entry, folder / "Wallpapers", [&](double) { stop.request_stop(); },
+        DesktopPictureDownload::download(entry, folder / "Wallpapers", [&](double) { stop.request_stop(); },
                                        stop.get_token());
         ADD_FAILURE() << "finished";
     } catch (const Failure& failure) {

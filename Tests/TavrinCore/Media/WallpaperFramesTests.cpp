@@ -4,10 +4,10 @@
 
 #include "MediaFixtures.h"
 #include "Support/TemporaryDirectory.h"
+#include "TavrinCore/Assets/DesktopPictureFrames.h"
+#include "TavrinCore/Assets/ImageSource.h"
+#include "TavrinCore/Assets/PropertyList.h"
 #include "TavrinCore/Foundation/JSONCoding.h"
-#include "TavrinCore/Media/ImageSource.h"
-#include "TavrinCore/Media/MacWallpaperFrames.h"
-#include "TavrinCore/Media/PropertyList.h"
 
 namespace tavrin {
 namespace {
@@ -37,28 +37,28 @@ TEST(WallpaperFrameName, SplitsAtTheLastHash) {
     EXPECT_EQ(WallpaperFrameName::split(WallpaperFrameName::compose("Hills", 5, 0)), (Parts{"Hills", 5}));
 }
 
-TEST(MacWallpaperFrames, IndexAndJSON) {
-    const MacWallpaperFrames frames{16, 3, {}};
+TEST(DesktopPictureFrames, IndexAndJSON) {
+    const DesktopPictureFrames frames{16, 3, {}};
     EXPECT_EQ(frames.index(std::nullopt), 3);
     EXPECT_EQ(frames.index(16), 3);
     EXPECT_EQ(frames.index(-1), 3);
     EXPECT_EQ(frames.index(15), 15);
-    EXPECT_EQ((MacWallpaperFrames{0, 1, {}}).index(0), 1);
+    EXPECT_EQ((DesktopPictureFrames{0, 1, {}}).index(0), 1);
 
-    const auto decoded = JSONTree::decode<MacWallpaperFrames>(JSONTree::parse(R"({"count":16,"primary":0,"labels":{}})"));
-    EXPECT_EQ(decoded, (MacWallpaperFrames{16, 0, {}}));
-    const MacWallpaperFrames labelled{2, 0, {{0, "Light"}, {1, "Dark"}}};
+    const auto decoded = JSONTree::decode<DesktopPictureFrames>(JSONTree::parse(R"({"count":16,"primary":0,"labels":{}})"));
+    EXPECT_EQ(decoded, (DesktopPictureFrames{16, 0, {}}));
+    const DesktopPictureFrames labelled{2, 0, {{0, "Light"}, {1, "Dark"}}};
     EXPECT_EQ(JSONTree::data(JSONTree::encode(labelled), false),
               R"({"count":2,"labels":{"0":"Light","1":"Dark"},"primary":0})");
-    EXPECT_EQ(JSONTree::decode<MacWallpaperFrames>(JSONTree::encode(labelled)), labelled);
-    EXPECT_THROW(JSONTree::decode<MacWallpaperFrames>(JSONTree::parse(R"({"count":16,"primary":0})")), DecodingError);
-    EXPECT_THROW(JSONTree::decode<MacWallpaperFrames>(JSONTree::parse(R"({"count":2,"primary":0,"labels":{"x":"Dark"}})")),
+    EXPECT_EQ(JSONTree::decode<DesktopPictureFrames>(JSONTree::encode(labelled)), labelled);
+    EXPECT_THROW(JSONTree::decode<DesktopPictureFrames>(JSONTree::parse(R"({"count":16,"primary":0})")), DecodingError);
+    EXPECT_THROW(JSONTree::decode<DesktopPictureFrames>(JSONTree::parse(R"({"count":2,"primary":0,"labels":{"x":"Dark"}})")),
                  DecodingError);
-    EXPECT_NE(MacWallpaperFrameState::withFrames({2, 0, {}}), MacWallpaperFrameState::withFrames({3, 0, {}}));
-    EXPECT_EQ(MacWallpaperFrameState::single(), MacWallpaperFrameState::single());
+    EXPECT_NE(DesktopPictureFrameState::withFrames({2, 0, {}}), DesktopPictureFrameState::withFrames({3, 0, {}}));
+    EXPECT_EQ(DesktopPictureFrameState::single(), DesktopPictureFrameState::single());
 }
 
-TEST(MacWallpaperFrames, LabelsFromXMP) {
+TEST(DesktopPictureFrames, LabelsFromXMP) {
     using Labels = std::map<std::int64_t, std::string>;
     struct Case {
         const char* what;
@@ -75,11 +75,11 @@ TEST(MacWallpaperFrames, LabelsFromXMP) {
         {"not base64", testing::xmpWithTag("apr", "").replace(0, 0, "") + "", {}},
     };
     for (const auto& item : cases) {
-        EXPECT_EQ(MacWallpaperFrames::labelsFromXMP(item.xmp), item.labels) << item.what;
+        EXPECT_EQ(DesktopPictureFrames::labelsFromXMP(item.xmp), item.labels) << item.what;
     }
 }
 
-TEST(MacWallpaperFrames, ReadsHEIFFramesAndPlainPictures) {
+TEST(DesktopPictureFrames, ReadsHEIFFramesAndPlainPictures) {
     testing::TemporaryDirectory folder;
     const auto red = testing::flatImage(64, 32, Qt::red);
     const auto blue = testing::flatImage(64, 32, Qt::blue);
@@ -87,13 +87,13 @@ TEST(MacWallpaperFrames, ReadsHEIFFramesAndPlainPictures) {
                        testing::xmpWithTag("apr", testing::binaryPlist({{"l", 1}, {"d", 2}})));
     const auto source = ImageSource::open(folder / "dynamic.heic");
     ASSERT_TRUE(source);
-    EXPECT_EQ(MacWallpaperFrames::read(*source), (MacWallpaperFrames{3, 1, {{1, "Light"}, {2, "Dark"}}}));
+    EXPECT_EQ(DesktopPictureFrames::read(*source), (DesktopPictureFrames{3, 1, {{1, "Light"}, {2, "Dark"}}}));
     const auto second = source->decode(1);
     ASSERT_TRUE(second);
     EXPECT_GT(second->pixelColor(10, 10).blue(), 200);
 
     testing::writeFlatImage(folder / "plain.jpg", 16, 16, Qt::green);
-    EXPECT_EQ(MacWallpaperFrames::read(*ImageSource::open(folder / "plain.jpg")), (MacWallpaperFrames{1, 0, {}}));
+    EXPECT_EQ(DesktopPictureFrames::read(*ImageSource::open(folder / "plain.jpg")), (DesktopPictureFrames{1, 0, {}}));
 }
 
 TEST(PropertyList, ReadsBothForms) {

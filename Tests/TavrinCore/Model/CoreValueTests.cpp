@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "Support/TemporaryDirectory.h"
-#include "TavrinCore/App/Brand.h"
+#include "TavrinCore/Assets/Brand.h"
 #include "TavrinCore/Foundation/MainThread.h"
 #include "TavrinCore/Foundation/ShortID.h"
 #include "TavrinCore/Foundation/StudioError.h"

@@ -2,7 +2,7 @@
 
 #include "Support/ProjectPackageBuilder.h"
 #include "Support/TemporaryDirectory.h"
-#include "TavrinCore/Media/AssetLibrary.h"
+#include "TavrinCore/Assets/AssetLibrary.h"
 #include "TavrinCore/Model/ProjectDocument.h"
 
 namespace fs = std::filesystem;
@@ -30,7 +30,7 @@ const JSONTree& member(const JSONTree& tree, std::initializer_list<const char*> 
 
 // An asset library without wallpapers of any kind: new projects get the gradient background.
 AssetLibrary& bareAssets() {
-    static AssetLibrary library(std::nullopt, MacWallpapers{}, fs::temp_directory_path() / "tavrin-no-wallpapers");
+    static AssetLibrary library(std::nullopt, DesktopPictures{}, fs::temp_directory_path() / "tavrin-no-wallpapers");
     return library;
 }
 

@@ -100,7 +100,7 @@ QImage CompositorFixture::stripes() {
 CompositorFixture::CompositorFixture() {
     std::filesystem::create_directories(folder / "Wallpapers/Test");
     stripes().save(QString::fromStdString((folder / "Wallpapers/Test/stripes.png").string()));
-    assets = std::make_unique<AssetLibrary>(folder / "Wallpapers", MacWallpapers{}, folder / "cache");
+    assets = std::make_unique<AssetLibrary>(folder / "Wallpapers", DesktopPictures{}, folder / "cache");
     renderer = sharedRendererPointer();
     compositor = std::make_unique<FrameCompositor>(renderer, *assets);
 }

@@ -4,7 +4,7 @@
 
 #include "GPUTestSupport.h"
 #include "Support/TemporaryDirectory.h"
-#include "TavrinCore/Media/AssetLibrary.h"
+#include "TavrinCore/Assets/AssetLibrary.h"
 #include "TavrinCore/Render/FrameCompositor.h"
 
 namespace tavrin::testing {

@@ -16,24 +16,24 @@ class ImageSource;
 // One downloadable desktop picture of the wallpaper catalogue: a property list (binary or XML) whose "Assets"
 // array lists "DesktopPictureID", "__BaseURL", "__RelativePath", "_Measurement" (the archive's SHA-256),
 // "_MeasurementAlgorithm" (absent or "SHA-256"), "_DownloadSize", "_ContentVersion" and "isDynamic".
-struct MacWallpaperCatalogEntry {
+struct DesktopPictureCatalogEntry {
     std::string id;
     std::string url;
     std::int64_t size = 0;
     std::string sha256;  // 32 bytes
     bool isDynamic = false;
 
-    bool operator==(const MacWallpaperCatalogEntry&) const = default;
+    bool operator==(const DesktopPictureCatalogEntry&) const = default;
 
     // Entries by picture id; empty when the file is missing or not a catalogue. Of repeated ids the highest
     // content version wins, and the later entry among equal versions.
-    static std::map<std::string, MacWallpaperCatalogEntry> load(const std::filesystem::path& file);
-    static std::map<std::string, MacWallpaperCatalogEntry> parse(std::string_view bytes);
+    static std::map<std::string, DesktopPictureCatalogEntry> load(const std::filesystem::path& file);
+    static std::map<std::string, DesktopPictureCatalogEntry> parse(std::string_view bytes);
 };
 
 // Downloads a catalogue picture's zip archive, checks its digest, unpacks it and stores the picture (shrunk,
 // with its frames and their side file, when it is large or dynamic) in a destination folder.
-namespace MacWallpaperDownload {
+namespace DesktopPictureDownload {
 
 class Failure : public TavrinError {
 public:
@@ -57,7 +57,7 @@ using Progress = std::function<void(double fraction01)>;
 // The saved main picture file. Throws Failure, or std::filesystem::filesystem_error when saving fails.
 // Only https addresses are fetched, and plain http only from a loopback host. Temporary items live in the
 // destination folder and are removed on every way out.
-std::filesystem::path download(const MacWallpaperCatalogEntry& entry, const std::filesystem::path& destination,
+std::filesystem::path download(const DesktopPictureCatalogEntry& entry, const std::filesystem::path& destination,
                                const Progress& progress, std::stop_token stop = {});
 
 // Steps, exposed for tests.
@@ -69,6 +69,6 @@ void saveVariants(const ImageSource& source, const std::filesystem::path& mainFi
 // Whether a URL may be fetched: https, or http to 127.0.0.0/8, ::1 or localhost.
 bool isAllowedURL(std::string_view url);
 
-}  // namespace MacWallpaperDownload
+}  // namespace DesktopPictureDownload
 
 }  // namespace tavrin

@@ -1,13 +1,13 @@
-#include "TavrinCore/Media/MacWallpaperFrames.h"
+#include "TavrinCore/Assets/DesktopPictureFrames.h"
 
 #include <QByteArray>
 #include <QXmlStreamReader>
 
 #include <charconv>
 
+#include "TavrinCore/Assets/ImageSource.h"
+#include "TavrinCore/Assets/PropertyList.h"
 #include "TavrinCore/Foundation/JSONCoding.h"
-#include "TavrinCore/Media/ImageSource.h"
-#include "TavrinCore/Media/PropertyList.h"
 
 namespace tavrin {
 
@@ -40,7 +40,7 @@ std::string compose(std::string_view base, std::int64_t frame, std::int64_t prim
 
 }  // namespace WallpaperFrameName
 
-std::int64_t MacWallpaperFrames::index(std::optional<std::int64_t> frame) const {
+std::int64_t DesktopPictureFrames::index(std::optional<std::int64_t> frame) const {
     if (frame && *frame >= 0 && *frame < count) {
         return *frame;
     }
@@ -84,7 +84,7 @@ std::map<std::int64_t, std::string> labelsOfTag(std::string_view name, const QSt
 
 }  // namespace
 
-std::map<std::int64_t, std::string> MacWallpaperFrames::labelsFromXMP(std::string_view xmp) {
+std::map<std::int64_t, std::string> DesktopPictureFrames::labelsFromXMP(std::string_view xmp) {
     // XMP tags appear as attributes of rdf:Description or as its simple child elements, in document order.
     QXmlStreamReader reader(QByteArray::fromRawData(xmp.data(), static_cast<qsizetype>(xmp.size())));
     int depthInDescription = 0;
@@ -122,8 +122,8 @@ std::map<std::int64_t, std::string> MacWallpaperFrames::labelsFromXMP(std::strin
     return {};
 }
 
-MacWallpaperFrames MacWallpaperFrames::read(const ImageSource& source) {
-    MacWallpaperFrames frames;
+DesktopPictureFrames DesktopPictureFrames::read(const ImageSource& source) {
+    DesktopPictureFrames frames;
     frames.count = source.count();
     frames.primary = source.primaryIndex();
     if (const auto xmp = source.primaryXMP()) {
@@ -132,8 +132,8 @@ MacWallpaperFrames MacWallpaperFrames::read(const ImageSource& source) {
     return frames;
 }
 
-MacWallpaperFrames MacWallpaperFrames::decode(const JSONDecoder& decoder) {
-    MacWallpaperFrames frames;
+DesktopPictureFrames DesktopPictureFrames::decode(const JSONDecoder& decoder) {
+    DesktopPictureFrames frames;
     frames.count = decoder.required<std::int64_t>("count");
     frames.primary = decoder.required<std::int64_t>("primary");
     for (const auto& [key, value] : decoder.required<std::map<std::string, std::string>>("labels")) {
@@ -147,7 +147,7 @@ MacWallpaperFrames MacWallpaperFrames::decode(const JSONDecoder& decoder) {
     return frames;
 }
 
-JSONTree MacWallpaperFrames::encode() const {
+JSONTree DesktopPictureFrames::encode() const {
     JSONTree::Object labelObject;
     for (const auto& [index, label] : labels) {
         labelObject.emplace(std::to_string(index), JSONTree(label));

@@ -2,11 +2,11 @@
 #include <cairo.h>
 #include <librsvg/rsvg.h>
 
-#include "TavrinCore/Media/SVGImage.h"
+#include "TavrinCore/Assets/SVGImage.h"
 
 #include <mutex>
 
-#include "TavrinCore/Media/ImageSource.h"
+#include "TavrinCore/Assets/ImageSource.h"
 
 namespace tavrin {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "TavrinCore/Media/DeviceCatalog.h"
+#include "TavrinCore/Assets/DeviceCatalog.h"
 
 namespace tavrin {
 

@@ -1,4 +1,4 @@
-#include "TavrinCore/Media/DeviceFrameValidator.h"
+#include "TavrinCore/Assets/DeviceFrameValidator.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -9,7 +9,7 @@
 #include <set>
 #include <system_error>
 
-#include "TavrinCore/Media/DeviceFrames.h"
+#include "TavrinCore/Assets/DeviceFrames.h"
 #include "TavrinCore/Platform/FileBytes.h"
 #include "TavrinCore/Platform/FolderListing.h"
 

@@ -1,4 +1,4 @@
-#include "TavrinCore/Media/DropShadow.h"
+#include "TavrinCore/Assets/DropShadow.h"
 
 #include <QRegularExpression>
 #include <QString>
@@ -9,7 +9,7 @@
 #include <cmath>
 #include <vector>
 
-#include "TavrinCore/Media/ImageSource.h"
+#include "TavrinCore/Assets/ImageSource.h"
 
 namespace tavrin {
 

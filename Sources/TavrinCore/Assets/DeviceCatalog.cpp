@@ -1,11 +1,11 @@
-#include "TavrinCore/Media/DeviceCatalog.h"
+#include "TavrinCore/Assets/DeviceCatalog.h"
 
 #include <cmath>
 #include <cstring>
 #include <mutex>
 
+#include "TavrinCore/Assets/DeviceFrames.h"
 #include "TavrinCore/Foundation/JSONCoding.h"
-#include "TavrinCore/Media/DeviceFrames.h"
 #include "TavrinCore/Platform/FileBytes.h"
 
 namespace tavrin {

@@ -8,14 +8,14 @@
 #include <string_view>
 #include <vector>
 
-#include "TavrinCore/Media/MacWallpaperDownload.h"
-#include "TavrinCore/Media/MacWallpaperFrames.h"
+#include "TavrinCore/Assets/DesktopPictureDownload.h"
+#include "TavrinCore/Assets/DesktopPictureFrames.h"
 
 namespace tavrin {
 
 // One desktop picture of the system (installed, or downloadable from the wallpaper catalogue). Its name is the
 // background reference: "desktop/" followed by the picture's path below the system folders.
-struct MacWallpaper {
+struct DesktopPicture {
     enum class Kind { still, solidColor, download };
 
     std::string name;
@@ -31,7 +31,7 @@ struct MacWallpaper {
     std::string title() const;
     bool isAvailable() const { return imageURL.has_value(); }
 
-    bool operator==(const MacWallpaper&) const = default;
+    bool operator==(const DesktopPicture&) const = default;
 };
 
 // Where the desktop pictures of this machine are found, and how their frames and thumbnails are read.
@@ -42,7 +42,7 @@ struct MacWallpaper {
 // "contents/screenshot" as thumbnail); a "Solid Colors" folder holds solid colours; thumbnails are looked up in a
 // ".thumbnails" folder beside a picture. GNOME's background-properties files pair a light picture with a dark
 // one and give the system's order. Downloadable pictures come from the catalogue and the downloads folder.
-struct MacWallpapers {
+struct DesktopPictures {
     std::vector<std::filesystem::path> roots;
     std::vector<std::filesystem::path> propertyFolders;
     std::optional<std::filesystem::path> catalogFile;
@@ -53,7 +53,7 @@ struct MacWallpapers {
     static constexpr std::string_view downloadsFolder = "Downloads";
 
     // The machine's folders; the catalogue file is the user setting "WallpaperCatalog" (none by default).
-    static const MacWallpapers& system();
+    static const DesktopPictures& system();
 
     // A file is a picture when its extension, in lower case, is heic, jpg, jpeg or png.
     static bool isPicture(const std::filesystem::path& file);
@@ -66,11 +66,11 @@ struct MacWallpapers {
         bool operator==(const Source&) const = default;
     };
 
-    std::vector<MacWallpaper> scan() const;
-    std::optional<Source> frameSource(const MacWallpaper& picture, std::optional<std::int64_t> frame) const;
-    std::optional<Source> thumbnailSource(const MacWallpaper& picture, std::optional<std::int64_t> frame) const;
-    MacWallpaperFrameState frameState(const MacWallpaper& picture) const;
-    std::map<std::string, MacWallpaperCatalogEntry> catalog() const;
+    std::vector<DesktopPicture> scan() const;
+    std::optional<Source> frameSource(const DesktopPicture& picture, std::optional<std::int64_t> frame) const;
+    std::optional<Source> thumbnailSource(const DesktopPicture& picture, std::optional<std::int64_t> frame) const;
+    DesktopPictureFrameState frameState(const DesktopPicture& picture) const;
+    std::map<std::string, DesktopPictureCatalogEntry> catalog() const;
     bool isOwnDownload(const std::filesystem::path& file) const;
 };
 

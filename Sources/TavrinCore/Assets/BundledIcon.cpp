@@ -1,4 +1,4 @@
-#include "TavrinCore/Media/BundledIcon.h"
+#include "TavrinCore/Assets/BundledIcon.h"
 
 #include <QIconEngine>
 #include <QPainter>
@@ -7,7 +7,7 @@
 #include <map>
 #include <mutex>
 
-#include "TavrinCore/Media/SVGImage.h"
+#include "TavrinCore/Assets/SVGImage.h"
 #include "TavrinCore/Platform/BundledResources.h"
 #include "TavrinCore/Platform/FileBytes.h"
 

@@ -1,4 +1,4 @@
-#include "TavrinCore/Media/PreparedWallpaper.h"
+#include "TavrinCore/Assets/PreparedWallpaper.h"
 
 #include <sys/stat.h>
 
@@ -12,7 +12,7 @@
 #include <limits>
 #include <system_error>
 
-#include "TavrinCore/Media/ImageSource.h"
+#include "TavrinCore/Assets/ImageSource.h"
 #include "TavrinCore/Platform/AtomicFile.h"
 #include "TavrinCore/Platform/FileBytes.h"
 #include "TavrinCore/Platform/UserFolders.h"

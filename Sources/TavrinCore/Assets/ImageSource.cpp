@@ -1,4 +1,4 @@
-#include "TavrinCore/Media/ImageSource.h"
+#include "TavrinCore/Assets/ImageSource.h"
 
 #include <libheif/heif.h>
 

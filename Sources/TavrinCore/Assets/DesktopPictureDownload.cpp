@@ -1,4 +1,4 @@
-#include "TavrinCore/Media/MacWallpaperDownload.h"
+#include "TavrinCore/Assets/DesktopPictureDownload.h"
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -16,11 +16,11 @@
 #include <system_error>
 #include <vector>
 
-#include "TavrinCore/Media/ImageSource.h"
-#include "TavrinCore/Media/MacWallpaperFrames.h"
-#include "TavrinCore/Media/MacWallpapers.h"
-#include "TavrinCore/Media/PreparedWallpaper.h"
-#include "TavrinCore/Media/PropertyList.h"
+#include "TavrinCore/Assets/DesktopPictureFrames.h"
+#include "TavrinCore/Assets/DesktopPictures.h"
+#include "TavrinCore/Assets/ImageSource.h"
+#include "TavrinCore/Assets/PreparedWallpaper.h"
+#include "TavrinCore/Assets/PropertyList.h"
 #include "TavrinCore/Platform/AtomicFile.h"
 #include "TavrinCore/Platform/FolderListing.h"
 
@@ -28,8 +28,8 @@ namespace tavrin {
 
 // ---- catalogue -----------------------------------------------------------------------------------------------
 
-std::map<std::string, MacWallpaperCatalogEntry> MacWallpaperCatalogEntry::parse(std::string_view bytes) {
-    std::map<std::string, MacWallpaperCatalogEntry> entries;
+std::map<std::string, DesktopPictureCatalogEntry> DesktopPictureCatalogEntry::parse(std::string_view bytes) {
+    std::map<std::string, DesktopPictureCatalogEntry> entries;
     std::map<std::string, std::int64_t> versions;
     const auto list = PropertyList::parse(bytes);
     const auto* assets = list ? list->find("Assets") : nullptr;
@@ -79,14 +79,14 @@ std::map<std::string, MacWallpaperCatalogEntry> MacWallpaperCatalogEntry::parse(
             continue;
         }
         const auto* dynamic = asset.find("isDynamic");
-        entries[*id] = MacWallpaperCatalogEntry{*id, url, integer("_DownloadSize"), measurement->dataIf()->bytes,
+        entries[*id] = DesktopPictureCatalogEntry{*id, url, integer("_DownloadSize"), measurement->dataIf()->bytes,
                                                 dynamic && dynamic->boolIf() && *dynamic->boolIf()};
         versions[*id] = version;
     }
     return entries;
 }
 
-std::map<std::string, MacWallpaperCatalogEntry> MacWallpaperCatalogEntry::load(const std::filesystem::path& file) {
+std::map<std::string, DesktopPictureCatalogEntry> DesktopPictureCatalogEntry::load(const std::filesystem::path& file) {
     std::ifstream stream(file, std::ios::binary);
     if (!stream) {
         return {};
@@ -97,7 +97,7 @@ std::map<std::string, MacWallpaperCatalogEntry> MacWallpaperCatalogEntry::load(c
 
 // ---- download ------------------------------------------------------------------------------------------------
 
-namespace MacWallpaperDownload {
+namespace DesktopPictureDownload {
 
 Failure Failure::unzip(const std::string& reason) {
     return {Kind::unzip, "The download couldn't be unpacked (" + reason + ")."};
@@ -337,7 +337,7 @@ void unzip(const std::filesystem::path& archivePath, const std::filesystem::path
 }
 
 void saveVariants(const ImageSource& source, const std::filesystem::path& mainFile, std::stop_token stop) {
-    const auto frames = MacWallpaperFrames::read(source);
+    const auto frames = DesktopPictureFrames::read(source);
     if (frames.count < 2) {
         return;
     }
@@ -352,12 +352,12 @@ void saveVariants(const ImageSource& source, const std::filesystem::path& mainFi
         if (!bytes) {
             throw Failure::noImage();
         }
-        AtomicFile::write(MacWallpapers::frameFile(mainFile, i), *bytes);
+        AtomicFile::write(DesktopPictures::frameFile(mainFile, i), *bytes);
     }
-    AtomicFile::write(MacWallpapers::framesFile(mainFile), JSONTree::data(frames.encode(), false));
+    AtomicFile::write(DesktopPictures::framesFile(mainFile), JSONTree::data(frames.encode(), false));
 }
 
-std::filesystem::path download(const MacWallpaperCatalogEntry& entry, const std::filesystem::path& destination,
+std::filesystem::path download(const DesktopPictureCatalogEntry& entry, const std::filesystem::path& destination,
                                const Progress& progress, std::stop_token stop) {
     // Temporary items live in the destination folder: private to the user and on the same file system.
     std::filesystem::create_directories(destination);
@@ -385,7 +385,7 @@ std::filesystem::path download(const MacWallpaperCatalogEntry& entry, const std:
 
     const auto names = FolderListing::sortedNames(*unpacked / "AssetData");
     const auto picture = std::find_if(names.begin(), names.end(),
-                                      [](const std::string& name) { return MacWallpapers::isPicture(name); });
+                                      [](const std::string& name) { return DesktopPictures::isPicture(name); });
     if (picture == names.end()) {
         throw Failure::noImage();
     }
@@ -411,6 +411,6 @@ std::filesystem::path download(const MacWallpaperCatalogEntry& entry, const std:
     return saved;
 }
 
-}  // namespace MacWallpaperDownload
+}  // namespace DesktopPictureDownload
 
 }  // namespace tavrin

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "TavrinCore/Media/MacWallpapers.h"
+#include "TavrinCore/Assets/DesktopPictures.h"
 
 namespace tavrin {
 
@@ -25,7 +25,7 @@ public:
     // $XDG_CACHE_HOME/Tavrin/Wallpapers.
     static AssetLibrary& shared();
 
-    AssetLibrary(std::optional<std::filesystem::path> wallpapersFolder, MacWallpapers desktop,
+    AssetLibrary(std::optional<std::filesystem::path> wallpapersFolder, DesktopPictures desktop,
                  std::filesystem::path cacheDirectory);
     AssetLibrary(const AssetLibrary&) = delete;
     AssetLibrary& operator=(const AssetLibrary&) = delete;
@@ -46,20 +46,20 @@ public:
     // The first still desktop picture, absent when the machine has none.
     std::optional<std::string> defaultWallpaperName();
     std::optional<std::filesystem::path> systemBackgroundThumbnailURL(std::string_view reference);
-    std::optional<MacWallpapers::Source> thumbnailSource(std::string_view reference);
+    std::optional<DesktopPictures::Source> thumbnailSource(std::string_view reference);
 
-    std::vector<MacWallpaper> macWallpapers();
-    std::optional<MacWallpaper> macWallpaper(std::string_view name);
-    MacWallpaperFrameState macWallpaperFrames(std::string_view name);
-    std::optional<MacWallpaperCatalogEntry> macWallpaperDownload(const MacWallpaper& picture);
+    std::vector<DesktopPicture> desktopPictures();
+    std::optional<DesktopPicture> desktopPicture(std::string_view name);
+    DesktopPictureFrameState desktopPictureFrames(std::string_view name);
+    std::optional<DesktopPictureCatalogEntry> desktopPictureDownload(const DesktopPicture& picture);
     // Scans the desktop pictures again; true when the list changed. Decoded desktop pictures are dropped (only
     // their single frames when nothing changed).
-    bool refreshMacWallpapers();
+    bool refreshDesktopPictures();
 
     // Names in the order of an order file: listed names first in file order, then the rest sorted.
     static std::vector<std::string> ordered(std::vector<std::string> names, std::string_view orderText);
 
-    const MacWallpapers& desktop() const { return desktop_; }
+    const DesktopPictures& desktop() const { return desktop_; }
     const std::optional<std::filesystem::path>& wallpapersFolder() const { return wallpapersFolder_; }
 
 private:
@@ -67,17 +67,17 @@ private:
     void rebuildIndex();
 
     const std::optional<std::filesystem::path> wallpapersFolder_;
-    const MacWallpapers desktop_;
+    const DesktopPictures desktop_;
     const std::filesystem::path cacheDirectory_;
 
-    std::mutex lock_;  // guards images_; may be held while macLock_ is taken, never the reverse
+    std::mutex lock_;  // guards images_; may be held while pictureLock_ is taken, never the reverse
     std::map<std::string, QImage, std::less<>> images_;
 
-    std::mutex macLock_;
-    std::map<std::string, MacWallpaperFrameState, std::less<>> macFrames_;
-    std::optional<std::vector<MacWallpaper>> macScan_;
-    std::map<std::string, MacWallpaper, std::less<>> macIndex_;
-    std::optional<std::map<std::string, MacWallpaperCatalogEntry>> macCatalog_;
+    std::mutex pictureLock_;
+    std::map<std::string, DesktopPictureFrameState, std::less<>> pictureFrames_;
+    std::optional<std::vector<DesktopPicture>> pictureScan_;
+    std::map<std::string, DesktopPicture, std::less<>> pictureIndex_;
+    std::optional<std::map<std::string, DesktopPictureCatalogEntry>> pictureCatalog_;
 };
 
 }  // namespace tavrin

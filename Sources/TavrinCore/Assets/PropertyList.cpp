@@ -1,4 +1,4 @@
-#include "TavrinCore/Media/PropertyList.h"
+#include "TavrinCore/Assets/PropertyList.h"
 
 #include <QByteArray>
 #include <QString>

@@ -2,8 +2,8 @@
 
 #include <optional>
 
+#include "TavrinCore/Assets/SVGImage.h"
 #include "TavrinCore/Foundation/Geometry.h"
-#include "TavrinCore/Media/SVGImage.h"
 
 namespace tavrin {
 

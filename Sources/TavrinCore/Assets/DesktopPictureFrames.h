@@ -31,36 +31,36 @@ std::string compose(std::string_view base, std::int64_t frame, std::int64_t prim
 }  // namespace WallpaperFrameName
 
 // How many frames a desktop picture holds, which one is primary and which are its light and dark looks.
-struct MacWallpaperFrames {
+struct DesktopPictureFrames {
     std::int64_t count = 1;
     std::int64_t primary = 0;
     std::map<std::int64_t, std::string> labels;
 
-    bool operator==(const MacWallpaperFrames&) const = default;
+    bool operator==(const DesktopPictureFrames&) const = default;
 
     // The frame to show for an asked frame: the frame itself when it exists, else the primary one.
     std::int64_t index(std::optional<std::int64_t> frame) const;
 
     // Reads the frames of a picture and the light/dark labels from its XMP metadata; never fails.
-    static MacWallpaperFrames read(const ImageSource& source);
+    static DesktopPictureFrames read(const ImageSource& source);
     // The light/dark labels of an XMP packet ("apr", "solar" and "h24" tags), empty when none.
     static std::map<std::int64_t, std::string> labelsFromXMP(std::string_view xmp);
 
-    static MacWallpaperFrames decode(const JSONDecoder& decoder);
+    static DesktopPictureFrames decode(const JSONDecoder& decoder);
     JSONTree encode() const;
 };
 
 // What is known of a desktop picture's frames.
-struct MacWallpaperFrameState {
+struct DesktopPictureFrameState {
     enum class Kind { frames, single, needsVariantsDownload };
     Kind kind = Kind::single;
-    MacWallpaperFrames frames;  // meaningful for Kind::frames only
+    DesktopPictureFrames frames;  // meaningful for Kind::frames only
 
-    static MacWallpaperFrameState single() { return {}; }
-    static MacWallpaperFrameState needsVariantsDownload() { return {Kind::needsVariantsDownload, {}}; }
-    static MacWallpaperFrameState withFrames(MacWallpaperFrames frames) { return {Kind::frames, std::move(frames)}; }
+    static DesktopPictureFrameState single() { return {}; }
+    static DesktopPictureFrameState needsVariantsDownload() { return {Kind::needsVariantsDownload, {}}; }
+    static DesktopPictureFrameState withFrames(DesktopPictureFrames frames) { return {Kind::frames, std::move(frames)}; }
 
-    bool operator==(const MacWallpaperFrameState& other) const {
+    bool operator==(const DesktopPictureFrameState& other) const {
         return kind == other.kind && (kind != Kind::frames || frames == other.frames);
     }
 };

@@ -1,4 +1,4 @@
-#include "TavrinCore/Media/CursorSets.h"
+#include "TavrinCore/Assets/CursorSets.h"
 
 #include <sys/stat.h>
 
@@ -12,10 +12,10 @@
 #include <cmath>
 #include <system_error>
 
+#include "TavrinCore/Assets/DropShadow.h"
+#include "TavrinCore/Assets/ImageSource.h"
+#include "TavrinCore/Assets/SVGImage.h"
 #include "TavrinCore/Foundation/StudioError.h"
-#include "TavrinCore/Media/DropShadow.h"
-#include "TavrinCore/Media/ImageSource.h"
-#include "TavrinCore/Media/SVGImage.h"
 #include "TavrinCore/Platform/BundledResources.h"
 #include "TavrinCore/Platform/FileBytes.h"
 #include "TavrinCore/Platform/FolderListing.h"
@@ -226,12 +226,7 @@ std::optional<CursorArtwork> CursorSets::artwork(const Variant& variant) {
 }
 
 std::optional<CursorArtwork> CursorSets::recordedArtwork(std::string_view id, const fs::path& recordingDir,
-                                                         const CursorInfo* info) {
-    Point hotspot;
-    if (info != nullptr) {
-        hotspot = Point{info->hotSpot.x / std::max(info->standardSize.width, 1.0),
-                        info->hotSpot.y / std::max(info->standardSize.height, 1.0)};
-    }
+                                                         Point hotspot01) {
     // The id comes from the recording's metadata: it names a picture in its cursors folder and nothing else.
     fs::path picture;
     try {
@@ -239,7 +234,7 @@ std::optional<CursorArtwork> CursorSets::recordedArtwork(std::string_view id, co
     } catch (const StudioError&) {
         return std::nullopt;
     }
-    return cachedArtwork(picture, hotspot);
+    return cachedArtwork(picture, hotspot01);
 }
 
 std::optional<Rect> CursorSets::visibleBox(const QImage& picture) {

@@ -1,4 +1,4 @@
-#include "TavrinCore/Media/DeviceFrames.h"
+#include "TavrinCore/Assets/DeviceFrames.h"
 
 #include <sys/stat.h>
 
@@ -6,8 +6,8 @@
 #include <set>
 #include <system_error>
 
+#include "TavrinCore/Assets/ImageSource.h"
 #include "TavrinCore/Foundation/JSONCoding.h"
-#include "TavrinCore/Media/ImageSource.h"
 #include "TavrinCore/Platform/AtomicFile.h"
 #include "TavrinCore/Platform/BundledResources.h"
 #include "TavrinCore/Platform/FileBytes.h"

@@ -1,4 +1,4 @@
-#include "TavrinCore/Media/BundledPointer.h"
+#include "TavrinCore/Assets/BundledPointer.h"
 
 #include <mutex>
 

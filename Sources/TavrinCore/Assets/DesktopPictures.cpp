@@ -1,4 +1,4 @@
-#include "TavrinCore/Media/MacWallpapers.h"
+#include "TavrinCore/Assets/DesktopPictures.h"
 
 #include <QFile>
 #include <QSettings>
@@ -9,8 +9,8 @@
 #include <set>
 #include <system_error>
 
+#include "TavrinCore/Assets/ImageSource.h"
 #include "TavrinCore/Foundation/JSONCoding.h"
-#include "TavrinCore/Media/ImageSource.h"
 #include "TavrinCore/Platform/FileBytes.h"
 #include "TavrinCore/Platform/FolderListing.h"
 #include "TavrinCore/Platform/UserFolders.h"
@@ -62,7 +62,7 @@ std::optional<fs::path> largestImage(const fs::path& folder) {
     std::optional<fs::path> best;
     long long bestArea = -1;
     for (const auto& name : FolderListing::sortedNames(folder)) {
-        if (!MacWallpapers::isPicture(name) || !isFile(folder / name)) {
+        if (!DesktopPictures::isPicture(name) || !isFile(folder / name)) {
             continue;
         }
         long long width = 0;
@@ -128,9 +128,9 @@ Properties readProperties(const std::vector<fs::path>& folders) {
 
 class Scanner {
 public:
-    explicit Scanner(const MacWallpapers& config) : config_(config) {}
+    explicit Scanner(const DesktopPictures& config) : config_(config) {}
 
-    std::vector<MacWallpaper> run() {
+    std::vector<DesktopPicture> run() {
         for (const auto& root : config_.roots) {
             label_ = root.filename().string();
             visit(root, "", 0);
@@ -143,7 +143,7 @@ public:
 
 private:
     std::string nameOf(const std::string& relative) const {
-        return std::string(MacWallpapers::prefix) + label_ + "/" + relative;
+        return std::string(DesktopPictures::prefix) + label_ + "/" + relative;
     }
 
     void visit(const fs::path& folder, const std::string& relative, int depth) {
@@ -154,10 +154,10 @@ private:
             const auto full = folder / name;
             const std::string path = relative.empty() ? name : relative + "/" + name;
             if (isFolder(full)) {
-                if (name == MacWallpapers::solidColorsFolder) {
+                if (name == DesktopPictures::solidColorsFolder) {
                     for (const auto& colour : FolderListing::sortedNames(full)) {
-                        if (MacWallpapers::isPicture(colour) && isFile(full / colour)) {
-                            pictures_.push_back({nameOf(path + "/" + colour), MacWallpaper::Kind::solidColor,
+                        if (DesktopPictures::isPicture(colour) && isFile(full / colour)) {
+                            pictures_.push_back({nameOf(path + "/" + colour), DesktopPicture::Kind::solidColor,
                                                  full / colour, full / colour, std::nullopt, false, std::nullopt});
                         }
                     }
@@ -166,9 +166,9 @@ private:
                 } else if (depth < 3) {
                     visit(full, path, depth + 1);
                 }
-            } else if (MacWallpapers::isPicture(name) && lower(name).find("thumbnail") == std::string::npos &&
+            } else if (DesktopPictures::isPicture(name) && lower(name).find("thumbnail") == std::string::npos &&
                        isFile(full)) {
-                pictures_.push_back({nameOf(path), MacWallpaper::Kind::still, full,
+                pictures_.push_back({nameOf(path), DesktopPicture::Kind::still, full,
                                      thumbnailBeside(folder, fs::path(name).stem().string()), std::nullopt, false,
                                      std::nullopt});
             }
@@ -180,7 +180,7 @@ private:
         if (!image) {
             return;
         }
-        MacWallpaper picture{nameOf(path), MacWallpaper::Kind::still, image,
+        DesktopPicture picture{nameOf(path), DesktopPicture::Kind::still, image,
                              firstExisting(package / "contents", "screenshot", {".png", ".jpg", ".jpeg"}),
                              std::nullopt, false, largestImage(package / "contents" / "images_dark")};
         pictures_.push_back(std::move(picture));
@@ -189,7 +189,7 @@ private:
     void applyPairs() {
         std::map<fs::path, std::size_t> byFile;
         for (std::size_t i = 0; i < pictures_.size(); ++i) {
-            if (pictures_[i].kind == MacWallpaper::Kind::still && pictures_[i].imageURL) {
+            if (pictures_[i].kind == DesktopPicture::Kind::still && pictures_[i].imageURL) {
                 byFile.emplace(resolved(*pictures_[i].imageURL), i);
             }
         }
@@ -204,7 +204,7 @@ private:
                 darkOnes.insert(shadow->second);
             }
         }
-        std::vector<MacWallpaper> kept;
+        std::vector<DesktopPicture> kept;
         for (std::size_t i = 0; i < pictures_.size(); ++i) {
             if (!darkOnes.contains(i)) {
                 kept.push_back(std::move(pictures_[i]));
@@ -218,7 +218,7 @@ private:
         if (config_.downloadsDirectory) {
             for (const auto& name : FolderListing::sortedNames(*config_.downloadsDirectory)) {
                 const auto file = *config_.downloadsDirectory / name;
-                if (name.front() != '.' && name.find('#') == std::string::npos && MacWallpapers::isPicture(name) &&
+                if (name.front() != '.' && name.find('#') == std::string::npos && DesktopPictures::isPicture(name) &&
                     isFile(file)) {
                     downloaded[file.stem().string()] = file;
                 }
@@ -230,9 +230,9 @@ private:
                 image = found->second;
                 downloaded.erase(found);
             }
-            pictures_.push_back({std::string(MacWallpapers::prefix) + std::string(MacWallpapers::downloadsFolder) +
+            pictures_.push_back({std::string(DesktopPictures::prefix) + std::string(DesktopPictures::downloadsFolder) +
                                      "/" + stem + ".download",
-                                 MacWallpaper::Kind::download, image, std::nullopt, assetID, dynamic, std::nullopt});
+                                 DesktopPicture::Kind::download, image, std::nullopt, assetID, dynamic, std::nullopt});
         };
         for (const auto& [id, entry] : config_.catalog()) {
             std::string stem = id;
@@ -241,18 +241,18 @@ private:
         }
         const auto rest = downloaded;
         for (const auto& [stem, file] : rest) {
-            add(stem, stem, isFile(MacWallpapers::framesFile(file)));
+            add(stem, stem, isFile(DesktopPictures::framesFile(file)));
         }
     }
 
     void sort() {
-        auto group = [](const MacWallpaper& picture) {
-            if (picture.kind == MacWallpaper::Kind::solidColor) {
+        auto group = [](const DesktopPicture& picture) {
+            if (picture.kind == DesktopPicture::Kind::solidColor) {
                 return 1;
             }
             return picture.isAvailable() ? 0 : 2;
         };
-        auto position = [&](const MacWallpaper& picture) {
+        auto position = [&](const DesktopPicture& picture) {
             if (picture.imageURL) {
                 if (const auto found = properties_.order.find(resolved(*picture.imageURL));
                     found != properties_.order.end()) {
@@ -265,7 +265,7 @@ private:
             int group;
             std::size_t position;
             std::string title;
-            MacWallpaper picture;
+            DesktopPicture picture;
         };
         std::vector<Keyed> keyed;
         for (auto& picture : pictures_) {
@@ -280,24 +280,24 @@ private:
         }
     }
 
-    const MacWallpapers& config_;
+    const DesktopPictures& config_;
     Properties properties_ = readProperties(config_.propertyFolders);
     std::string label_;
-    std::vector<MacWallpaper> pictures_;
+    std::vector<DesktopPicture> pictures_;
 };
 
-const MacWallpaperFrames& pairFrames() {
-    static const MacWallpaperFrames frames{2, 0, {{0, "Light"}, {1, "Dark"}}};
+const DesktopPictureFrames& pairFrames() {
+    static const DesktopPictureFrames frames{2, 0, {{0, "Light"}, {1, "Dark"}}};
     return frames;
 }
 
-std::optional<MacWallpaperFrames> readSidecar(const fs::path& image) {
-    const auto bytes = FileBytes::read(MacWallpapers::framesFile(image));
+std::optional<DesktopPictureFrames> readSidecar(const fs::path& image) {
+    const auto bytes = FileBytes::read(DesktopPictures::framesFile(image));
     if (!bytes) {
         return std::nullopt;
     }
     try {
-        return JSONTree::decode<MacWallpaperFrames>(JSONTree::parse(*bytes));
+        return JSONTree::decode<DesktopPictureFrames>(JSONTree::parse(*bytes));
     } catch (const TavrinError&) {
         return std::nullopt;
     }
@@ -305,7 +305,7 @@ std::optional<MacWallpaperFrames> readSidecar(const fs::path& image) {
 
 }  // namespace
 
-std::string MacWallpaper::title() const {
+std::string DesktopPicture::title() const {
     const auto slash = name.rfind('/');
     std::string last = slash == std::string::npos ? name : name.substr(slash + 1);
     if (const auto dot = last.rfind('.'); dot != std::string::npos && dot > 0) {
@@ -314,9 +314,9 @@ std::string MacWallpaper::title() const {
     return last;
 }
 
-const MacWallpapers& MacWallpapers::system() {
-    static const MacWallpapers folders = [] {
-        MacWallpapers value;
+const DesktopPictures& DesktopPictures::system() {
+    static const DesktopPictures folders = [] {
+        DesktopPictures value;
         value.roots = {"/usr/share/backgrounds", "/usr/share/wallpapers"};
         value.propertyFolders = {"/usr/share/gnome-background-properties"};
         QSettings settings(QSettings::IniFormat, QSettings::UserScope, "Tavrin", "Tavrin");
@@ -330,22 +330,22 @@ const MacWallpapers& MacWallpapers::system() {
     return folders;
 }
 
-bool MacWallpapers::isPicture(const fs::path& file) {
+bool DesktopPictures::isPicture(const fs::path& file) {
     const auto extension = lower(file.extension().string());
     return extension == ".heic" || extension == ".jpg" || extension == ".jpeg" || extension == ".png";
 }
 
-fs::path MacWallpapers::frameFile(const fs::path& image, std::int64_t frame) {
+fs::path DesktopPictures::frameFile(const fs::path& image, std::int64_t frame) {
     return image.parent_path() / (image.stem().string() + "#" + std::to_string(frame) + ".jpg");
 }
 
-fs::path MacWallpapers::framesFile(const fs::path& image) {
+fs::path DesktopPictures::framesFile(const fs::path& image) {
     return image.parent_path() / (image.stem().string() + ".frames.json");
 }
 
-std::vector<MacWallpaper> MacWallpapers::scan() const { return Scanner(*this).run(); }
+std::vector<DesktopPicture> DesktopPictures::scan() const { return Scanner(*this).run(); }
 
-bool MacWallpapers::isOwnDownload(const fs::path& file) const {
+bool DesktopPictures::isOwnDownload(const fs::path& file) const {
     if (!downloadsDirectory) {
         return false;
     }
@@ -359,7 +359,7 @@ bool MacWallpapers::isOwnDownload(const fs::path& file) const {
     return normal(file.parent_path()) == normal(*downloadsDirectory);
 }
 
-std::optional<MacWallpapers::Source> MacWallpapers::frameSource(const MacWallpaper& picture,
+std::optional<DesktopPictures::Source> DesktopPictures::frameSource(const DesktopPicture& picture,
                                                                 std::optional<std::int64_t> frame) const {
     if (!picture.imageURL) {
         return std::nullopt;
@@ -388,7 +388,7 @@ std::optional<MacWallpapers::Source> MacWallpapers::frameSource(const MacWallpap
     if (!source) {
         return whole;
     }
-    const auto frames = MacWallpaperFrames::read(*source);
+    const auto frames = DesktopPictureFrames::read(*source);
     const auto selected = frames.index(frame);
     if (selected == frames.primary) {
         return whole;
@@ -396,7 +396,7 @@ std::optional<MacWallpapers::Source> MacWallpapers::frameSource(const MacWallpap
     return Source{*picture.imageURL, static_cast<int>(selected)};
 }
 
-std::optional<MacWallpapers::Source> MacWallpapers::thumbnailSource(const MacWallpaper& picture,
+std::optional<DesktopPictures::Source> DesktopPictures::thumbnailSource(const DesktopPicture& picture,
                                                                     std::optional<std::int64_t> frame) const {
     std::optional<Source> plain;
     if (picture.thumbnailURL) {
@@ -417,34 +417,34 @@ std::optional<MacWallpapers::Source> MacWallpapers::thumbnailSource(const MacWal
     return source;
 }
 
-MacWallpaperFrameState MacWallpapers::frameState(const MacWallpaper& picture) const {
+DesktopPictureFrameState DesktopPictures::frameState(const DesktopPicture& picture) const {
     if (!picture.imageURL) {
-        return MacWallpaperFrameState::single();
+        return DesktopPictureFrameState::single();
     }
     if (picture.darkImageURL) {
-        return MacWallpaperFrameState::withFrames(pairFrames());
+        return DesktopPictureFrameState::withFrames(pairFrames());
     }
     if (isOwnDownload(*picture.imageURL)) {
         const auto frames = readSidecar(*picture.imageURL);
         if (!frames) {
-            return picture.isDynamic ? MacWallpaperFrameState::needsVariantsDownload()
-                                     : MacWallpaperFrameState::single();
+            return picture.isDynamic ? DesktopPictureFrameState::needsVariantsDownload()
+                                     : DesktopPictureFrameState::single();
         }
-        return frames->count >= 2 ? MacWallpaperFrameState::withFrames(*frames) : MacWallpaperFrameState::single();
+        return frames->count >= 2 ? DesktopPictureFrameState::withFrames(*frames) : DesktopPictureFrameState::single();
     }
     const auto source = ImageSource::open(*picture.imageURL);
     if (!source) {
-        return MacWallpaperFrameState::single();
+        return DesktopPictureFrameState::single();
     }
-    auto frames = MacWallpaperFrames::read(*source);
-    return frames.count > 1 ? MacWallpaperFrameState::withFrames(std::move(frames)) : MacWallpaperFrameState::single();
+    auto frames = DesktopPictureFrames::read(*source);
+    return frames.count > 1 ? DesktopPictureFrameState::withFrames(std::move(frames)) : DesktopPictureFrameState::single();
 }
 
-std::map<std::string, MacWallpaperCatalogEntry> MacWallpapers::catalog() const {
+std::map<std::string, DesktopPictureCatalogEntry> DesktopPictures::catalog() const {
     if (!catalogFile) {
         return {};
     }
-    return MacWallpaperCatalogEntry::load(*catalogFile);
+    return DesktopPictureCatalogEntry::load(*catalogFile);
 }
 
 }  // namespace tavrin

@@ -1,4 +1,4 @@
-#include "TavrinCore/App/Brand.h"
+#include "TavrinCore/Assets/Brand.h"
 
 #include "TavrinCore/Platform/BundledResources.h"
 

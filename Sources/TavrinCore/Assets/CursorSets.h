@@ -11,8 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "TavrinCore/Media/CursorArtwork.h"
-#include "TavrinCore/Model/CursorInfo.h"
+#include "TavrinCore/Assets/CursorArtwork.h"
 
 namespace tavrin {
 
@@ -51,7 +50,7 @@ public:
     std::optional<CursorArtwork> artwork(const Variant& variant);
     // The picture "cursors/<id>.png" of a recording, with the hotspot of its cursor record.
     std::optional<CursorArtwork> recordedArtwork(std::string_view id, const std::filesystem::path& recordingDir,
-                                                 const CursorInfo* info);
+                                                 Point hotspot01 = {});
 
     static std::optional<FileName> parseFileName(std::string_view name);
     static std::map<std::string, std::vector<Variant>> parse(const std::filesystem::path& folder);

@@ -1,4 +1,4 @@
-#include "TavrinCore/Media/AssetLibrary.h"
+#include "TavrinCore/Assets/AssetLibrary.h"
 
 #include <QRegularExpression>
 #include <QString>
@@ -7,8 +7,8 @@
 #include <set>
 #include <system_error>
 
-#include "TavrinCore/Media/ImageSource.h"
-#include "TavrinCore/Media/PreparedWallpaper.h"
+#include "TavrinCore/Assets/ImageSource.h"
+#include "TavrinCore/Assets/PreparedWallpaper.h"
 #include "TavrinCore/Platform/BundledResources.h"
 #include "TavrinCore/Platform/FileBytes.h"
 #include "TavrinCore/Platform/FolderListing.h"
@@ -29,12 +29,12 @@ std::optional<QImage> decode(const std::string& bytes) {
 }  // namespace
 
 AssetLibrary& AssetLibrary::shared() {
-    static AssetLibrary library(BundledResources::directory("Wallpapers"), MacWallpapers::system(),
+    static AssetLibrary library(BundledResources::directory("Wallpapers"), DesktopPictures::system(),
                                 PreparedWallpaper::cacheDirectory());
     return library;
 }
 
-AssetLibrary::AssetLibrary(std::optional<fs::path> wallpapersFolder, MacWallpapers desktop, fs::path cacheDirectory)
+AssetLibrary::AssetLibrary(std::optional<fs::path> wallpapersFolder, DesktopPictures desktop, fs::path cacheDirectory)
     : wallpapersFolder_(std::move(wallpapersFolder)),
       desktop_(std::move(desktop)),
       cacheDirectory_(std::move(cacheDirectory)) {}
@@ -87,7 +87,7 @@ std::vector<std::string> AssetLibrary::bundledWallpaperNames() const {
         const auto folder = *wallpapersFolder_ / group;
         std::vector<std::string> pictures;
         for (auto& name : FolderListing::names(folder)) {
-            if (MacWallpapers::isPicture(name)) {
+            if (DesktopPictures::isPicture(name)) {
                 pictures.push_back(std::move(name));
             }
         }
@@ -112,15 +112,15 @@ std::optional<fs::path> AssetLibrary::bundledWallpaperURL(std::string_view refer
 
 std::vector<std::string> AssetLibrary::systemBackgroundNames() {
     auto names = bundledWallpaperNames();
-    for (const auto& picture : macWallpapers()) {
+    for (const auto& picture : desktopPictures()) {
         names.push_back(picture.name);
     }
     return names;
 }
 
 std::optional<std::string> AssetLibrary::systemBackgroundData(std::string_view reference) {
-    if (startsWith(reference, MacWallpapers::prefix)) {
-        const auto picture = macWallpaper(reference);
+    if (startsWith(reference, DesktopPictures::prefix)) {
+        const auto picture = desktopPicture(reference);
         if (!picture) {
             return std::nullopt;
         }
@@ -140,7 +140,7 @@ std::optional<std::string> AssetLibrary::systemBackgroundData(std::string_view r
     if (!fallback || *fallback == reference) {
         return std::nullopt;
     }
-    const auto picture = macWallpaper(*fallback);
+    const auto picture = desktopPicture(*fallback);
     if (!picture || !picture->imageURL) {
         return std::nullopt;
     }
@@ -197,8 +197,8 @@ std::optional<QImage> AssetLibrary::image(std::string_view path, const std::opti
 }
 
 std::optional<std::string> AssetLibrary::defaultWallpaperName() {
-    for (const auto& picture : macWallpapers()) {
-        if (picture.kind == MacWallpaper::Kind::still && picture.imageURL) {
+    for (const auto& picture : desktopPictures()) {
+        if (picture.kind == DesktopPicture::Kind::still && picture.imageURL) {
             return picture.name;
         }
     }
@@ -206,27 +206,27 @@ std::optional<std::string> AssetLibrary::defaultWallpaperName() {
 }
 
 std::optional<fs::path> AssetLibrary::systemBackgroundThumbnailURL(std::string_view reference) {
-    if (!startsWith(reference, MacWallpapers::prefix)) {
+    if (!startsWith(reference, DesktopPictures::prefix)) {
         return bundledWallpaperURL(reference);
     }
     if (WallpaperFrameName::split(reference).frame) {
         return std::nullopt;
     }
-    const auto picture = macWallpaper(reference);
+    const auto picture = desktopPicture(reference);
     if (!picture) {
         return std::nullopt;
     }
     return picture->thumbnailURL ? picture->thumbnailURL : picture->imageURL;
 }
 
-std::optional<MacWallpapers::Source> AssetLibrary::thumbnailSource(std::string_view reference) {
-    if (!startsWith(reference, MacWallpapers::prefix)) {
+std::optional<DesktopPictures::Source> AssetLibrary::thumbnailSource(std::string_view reference) {
+    if (!startsWith(reference, DesktopPictures::prefix)) {
         if (auto file = bundledWallpaperURL(reference)) {
-            return MacWallpapers::Source{*file, std::nullopt};
+            return DesktopPictures::Source{*file, std::nullopt};
         }
         return std::nullopt;
     }
-    const auto picture = macWallpaper(reference);
+    const auto picture = desktopPicture(reference);
     if (!picture) {
         return std::nullopt;
     }
@@ -234,75 +234,75 @@ std::optional<MacWallpapers::Source> AssetLibrary::thumbnailSource(std::string_v
 }
 
 void AssetLibrary::rebuildIndex() {
-    macIndex_.clear();
-    for (const auto& picture : *macScan_) {
-        macIndex_.emplace(picture.name, picture);
+    pictureIndex_.clear();
+    for (const auto& picture : *pictureScan_) {
+        pictureIndex_.emplace(picture.name, picture);
     }
 }
 
-std::vector<MacWallpaper> AssetLibrary::macWallpapers() {
-    std::lock_guard guard(macLock_);
-    if (!macScan_) {
-        macScan_ = desktop_.scan();
+std::vector<DesktopPicture> AssetLibrary::desktopPictures() {
+    std::lock_guard guard(pictureLock_);
+    if (!pictureScan_) {
+        pictureScan_ = desktop_.scan();
         rebuildIndex();
     }
-    return *macScan_;
+    return *pictureScan_;
 }
 
-std::optional<MacWallpaper> AssetLibrary::macWallpaper(std::string_view name) {
-    macWallpapers();
-    std::lock_guard guard(macLock_);
+std::optional<DesktopPicture> AssetLibrary::desktopPicture(std::string_view name) {
+    desktopPictures();
+    std::lock_guard guard(pictureLock_);
     const auto base = WallpaperFrameName::split(name).base;
-    if (const auto found = macIndex_.find(base); found != macIndex_.end()) {
+    if (const auto found = pictureIndex_.find(base); found != pictureIndex_.end()) {
         return found->second;
     }
     return std::nullopt;
 }
 
-MacWallpaperFrameState AssetLibrary::macWallpaperFrames(std::string_view name) {
-    const auto picture = macWallpaper(name);
+DesktopPictureFrameState AssetLibrary::desktopPictureFrames(std::string_view name) {
+    const auto picture = desktopPicture(name);
     if (!picture) {
-        return MacWallpaperFrameState::single();
+        return DesktopPictureFrameState::single();
     }
     {
-        std::lock_guard guard(macLock_);
-        if (const auto found = macFrames_.find(picture->name); found != macFrames_.end()) {
+        std::lock_guard guard(pictureLock_);
+        if (const auto found = pictureFrames_.find(picture->name); found != pictureFrames_.end()) {
             return found->second;
         }
     }
     const auto state = desktop_.frameState(*picture);
-    std::lock_guard guard(macLock_);
-    macFrames_.insert_or_assign(picture->name, state);
+    std::lock_guard guard(pictureLock_);
+    pictureFrames_.insert_or_assign(picture->name, state);
     return state;
 }
 
-std::optional<MacWallpaperCatalogEntry> AssetLibrary::macWallpaperDownload(const MacWallpaper& picture) {
+std::optional<DesktopPictureCatalogEntry> AssetLibrary::desktopPictureDownload(const DesktopPicture& picture) {
     if (!picture.assetID) {
         return std::nullopt;
     }
-    std::lock_guard guard(macLock_);
-    if (!macCatalog_) {
-        macCatalog_ = desktop_.catalog();
+    std::lock_guard guard(pictureLock_);
+    if (!pictureCatalog_) {
+        pictureCatalog_ = desktop_.catalog();
     }
-    if (const auto found = macCatalog_->find(*picture.assetID); found != macCatalog_->end()) {
+    if (const auto found = pictureCatalog_->find(*picture.assetID); found != pictureCatalog_->end()) {
         return found->second;
     }
     return std::nullopt;
 }
 
-bool AssetLibrary::refreshMacWallpapers() {
+bool AssetLibrary::refreshDesktopPictures() {
     auto scanned = desktop_.scan();
     bool changed = false;
     {
-        std::lock_guard guard(macLock_);
-        macFrames_.clear();
-        if (!macScan_ || *macScan_ != scanned) {
-            macScan_ = std::move(scanned);
+        std::lock_guard guard(pictureLock_);
+        pictureFrames_.clear();
+        if (!pictureScan_ || *pictureScan_ != scanned) {
+            pictureScan_ = std::move(scanned);
             rebuildIndex();
             changed = true;
         }
     }
-    const std::string prefix = "bg:" + std::string(MacWallpapers::prefix);
+    const std::string prefix = "bg:" + std::string(DesktopPictures::prefix);
     std::lock_guard guard(lock_);
     std::erase_if(images_, [&](const auto& item) {
         return startsWith(item.first, prefix) && (changed || item.first.find('#') != std::string::npos);

@@ -1,4 +1,4 @@
-#include "TavrinCore/Media/BrandFont.h"
+#include "TavrinCore/Assets/BrandFont.h"
 
 #include <QFont>
 #include <QFontDatabase>
