@@ -7,11 +7,11 @@
 #include <random>
 #include <vector>
 
-#include "TavrinCore/Render/CameraTrack.h"
-#include "TavrinCore/Render/CursorMotion.h"
-#include "TavrinCore/Render/CursorTrack.h"
-#include "TavrinCore/Render/KeystrokeTrack.h"
-#include "TavrinCore/Render/ZoomMotion.h"
+#include "TavrinCore/Motion/CameraTrack.h"
+#include "TavrinCore/Motion/CursorMotion.h"
+#include "TavrinCore/Motion/CursorTrack.h"
+#include "TavrinCore/Motion/KeystrokeTrack.h"
+#include "TavrinCore/Motion/ZoomMotion.h"
 
 // Every allocation of this program goes through these, so a benchmark can tell whether its loop allocates.
 namespace {

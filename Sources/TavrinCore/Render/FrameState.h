@@ -7,15 +7,15 @@
 #include "TavrinCore/Assets/DeviceFrames.h"
 #include "TavrinCore/Foundation/Rect01.h"
 #include "TavrinCore/Model/CursorConfig.h"
+#include "TavrinCore/Motion/CameraSample.h"
+#include "TavrinCore/Motion/CursorDraw.h"
+#include "TavrinCore/Motion/MaskFrame.h"
+#include "TavrinCore/Motion/StageGeometry.h"
+#include "TavrinCore/Motion/TakeWindows.h"
+#include "TavrinCore/Motion/ZoomFrame.h"
 #include "TavrinCore/Privacy/CoverPlan.h"
-#include "TavrinCore/Render/CameraSample.h"
 #include "TavrinCore/Render/CaptionFrame.h"
-#include "TavrinCore/Render/CursorDraw.h"
-#include "TavrinCore/Render/MaskFrame.h"
 #include "TavrinCore/Render/Mesh/MeshPalette.h"
-#include "TavrinCore/Render/StageGeometry.h"
-#include "TavrinCore/Render/TakeWindows.h"
-#include "TavrinCore/Render/ZoomFrame.h"
 
 namespace tavrin {
 

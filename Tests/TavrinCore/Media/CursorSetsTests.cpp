@@ -9,7 +9,7 @@
 #include "Support/TemporaryDirectory.h"
 #include "TavrinCore/Assets/CursorSets.h"
 #include "TavrinCore/Assets/DropShadow.h"
-#include "TavrinCore/Media/CursorLookup.h"
+#include "TavrinCore/Motion/CursorLookup.h"
 
 namespace tavrin {
 namespace {

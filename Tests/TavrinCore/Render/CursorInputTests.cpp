@@ -5,7 +5,7 @@
 
 #include "Support/TemporaryDirectory.h"
 #include "MotionTestSupport.h"
-#include "TavrinCore/Render/CursorInput.h"
+#include "TavrinCore/Motion/CursorInput.h"
 
 namespace tavrin {
 namespace {

@@ -7,8 +7,8 @@
 
 #include "MotionTestSupport.h"
 #include "Support/TimelineFixtures.h"
-#include "TavrinCore/Render/CursorMotion.h"
-#include "TavrinCore/Render/ExactSpring.h"
+#include "TavrinCore/Motion/CursorMotion.h"
+#include "TavrinCore/Motion/ExactSpring.h"
 
 namespace tavrin {
 namespace {

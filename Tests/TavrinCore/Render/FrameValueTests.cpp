@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "TavrinCore/Model/OutputConfig.h"
-#include "TavrinCore/Render/CutoutSpan.h"
+#include "TavrinCore/Motion/CutoutSpan.h"
 #include "TavrinCore/Render/DirectionalShadow.h"
 #include "TavrinCore/Render/FrameCompositor.h"
 #include "TavrinCore/Render/FrameLayout.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "TavrinCore/Render/KeystrokeTrack.h"
+#include "TavrinCore/Motion/KeystrokeTrack.h"
 
 namespace tavrin {
 namespace {

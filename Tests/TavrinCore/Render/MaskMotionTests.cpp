@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "TavrinCore/Render/ExactSpring.h"
-#include "TavrinCore/Render/MaskCanvasSpace.h"
-#include "TavrinCore/Render/MaskMotion.h"
+#include "TavrinCore/Motion/ExactSpring.h"
+#include "TavrinCore/Motion/MaskCanvasSpace.h"
+#include "TavrinCore/Motion/MaskMotion.h"
 
 namespace tavrin {
 namespace {

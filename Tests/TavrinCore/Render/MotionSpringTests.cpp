@@ -5,8 +5,8 @@
 #include <thread>
 #include <vector>
 
-#include "TavrinCore/Render/ExactSpring.h"
-#include "TavrinCore/Render/Spring1D.h"
+#include "TavrinCore/Motion/ExactSpring.h"
+#include "TavrinCore/Motion/Spring1D.h"
 
 namespace tavrin {
 namespace {

@@ -4,9 +4,9 @@
 #include <limits>
 #include <vector>
 
-#include "TavrinCore/Render/CameraTrack.h"
-#include "TavrinCore/Render/CursorTrack.h"
-#include "TavrinCore/Render/SampledTrack.h"
+#include "TavrinCore/Motion/CameraTrack.h"
+#include "TavrinCore/Motion/CursorTrack.h"
+#include "TavrinCore/Motion/SampledTrack.h"
 
 namespace tavrin {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "TavrinCore/Render/StageLayout.h"
+#include "TavrinCore/Motion/StageLayout.h"
 
 namespace tavrin {
 namespace {

@@ -8,8 +8,8 @@
 
 #include "MotionTestSupport.h"
 #include "Support/TimelineFixtures.h"
-#include "TavrinCore/Render/RangeIndex.h"
-#include "TavrinCore/Render/ZoomMotion.h"
+#include "TavrinCore/Motion/RangeIndex.h"
+#include "TavrinCore/Motion/ZoomMotion.h"
 
 namespace tavrin {
 namespace {

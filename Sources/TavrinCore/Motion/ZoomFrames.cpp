@@ -6,9 +6,9 @@
 #include <numbers>
 
 #include "TavrinCore/Model/ZoomRange.h"
-#include "TavrinCore/Render/ExactSpring.h"
-#include "TavrinCore/Render/FrameTable.h"
-#include "TavrinCore/Render/ZoomMotion.h"
+#include "TavrinCore/Motion/ExactSpring.h"
+#include "TavrinCore/Motion/FrameTable.h"
+#include "TavrinCore/Motion/ZoomMotion.h"
 
 namespace tavrin {
 

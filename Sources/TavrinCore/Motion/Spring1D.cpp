@@ -1,4 +1,4 @@
-#include "TavrinCore/Render/Spring1D.h"
+#include "TavrinCore/Motion/Spring1D.h"
 
 #include <algorithm>
 #include <cmath>

@@ -13,10 +13,10 @@
 #include "TavrinCore/Model/AnimationsConfig.h"
 #include "TavrinCore/Model/TimelineMap.h"
 #include "TavrinCore/Model/ZoomRange.h"
-#include "TavrinCore/Render/LoupeState.h"
-#include "TavrinCore/Render/RangeIndex.h"
-#include "TavrinCore/Render/ZoomFocus.h"
-#include "TavrinCore/Render/ZoomFrame.h"
+#include "TavrinCore/Motion/LoupeState.h"
+#include "TavrinCore/Motion/RangeIndex.h"
+#include "TavrinCore/Motion/ZoomFocus.h"
+#include "TavrinCore/Motion/ZoomFrame.h"
 
 namespace tavrin {
 

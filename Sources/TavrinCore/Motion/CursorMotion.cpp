@@ -1,4 +1,4 @@
-#include "TavrinCore/Render/CursorMotion.h"
+#include "TavrinCore/Motion/CursorMotion.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,9 +7,9 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "TavrinCore/Render/ExactSpring.h"
-#include "TavrinCore/Render/FrameTable.h"
-#include "TavrinCore/Render/MotionEvents.h"
+#include "TavrinCore/Motion/ExactSpring.h"
+#include "TavrinCore/Motion/FrameTable.h"
+#include "TavrinCore/Motion/MotionEvents.h"
 
 namespace tavrin {
 

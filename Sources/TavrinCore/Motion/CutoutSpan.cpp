@@ -1,4 +1,4 @@
-#include "TavrinCore/Render/CutoutSpan.h"
+#include "TavrinCore/Motion/CutoutSpan.h"
 
 namespace tavrin {
 

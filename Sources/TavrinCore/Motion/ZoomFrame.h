@@ -1,7 +1,7 @@
 #pragma once
 
 #include "TavrinCore/Foundation/Geometry.h"
-#include "TavrinCore/Render/LoupeState.h"
+#include "TavrinCore/Motion/LoupeState.h"
 
 namespace tavrin {
 

@@ -1,4 +1,4 @@
-#include "TavrinCore/Render/MaskCanvasSpace.h"
+#include "TavrinCore/Motion/MaskCanvasSpace.h"
 
 namespace tavrin {
 

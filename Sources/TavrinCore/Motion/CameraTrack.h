@@ -4,9 +4,9 @@
 
 #include "TavrinCore/Model/AnimationsConfig.h"
 #include "TavrinCore/Model/ZoomRange.h"
-#include "TavrinCore/Render/CameraSample.h"
-#include "TavrinCore/Render/CursorTrack.h"
-#include "TavrinCore/Render/SampledTrack.h"
+#include "TavrinCore/Motion/CameraSample.h"
+#include "TavrinCore/Motion/CursorTrack.h"
+#include "TavrinCore/Motion/SampledTrack.h"
 
 namespace tavrin {
 

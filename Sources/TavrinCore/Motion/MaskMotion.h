@@ -5,7 +5,7 @@
 #include "TavrinCore/Model/AnimationsConfig.h"
 #include "TavrinCore/Model/SceneMask.h"
 #include "TavrinCore/Model/TimelineMap.h"
-#include "TavrinCore/Render/MaskFrame.h"
+#include "TavrinCore/Motion/MaskFrame.h"
 
 namespace tavrin {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "TavrinCore/Render/ZoomMotion.h"
+#include "TavrinCore/Motion/ZoomMotion.h"
 
 namespace tavrin {
 

@@ -11,7 +11,7 @@
 #include "TavrinCore/Foundation/Geometry.h"
 #include "TavrinCore/Model/AnimationsConfig.h"
 #include "TavrinCore/Model/MouseEvent.h"
-#include "TavrinCore/Render/SampledTrack.h"
+#include "TavrinCore/Motion/SampledTrack.h"
 
 namespace tavrin {
 

@@ -1,4 +1,4 @@
-#include "TavrinCore/Media/CursorLookup.h"
+#include "TavrinCore/Motion/CursorLookup.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
-#include "TavrinCore/Render/CursorTrack.h"
+#include "TavrinCore/Motion/CursorTrack.h"
 
 #include <algorithm>
 #include <cmath>
 #include <optional>
 
-#include "TavrinCore/Render/Spring1D.h"
+#include "TavrinCore/Motion/Spring1D.h"
 
 namespace tavrin {
 

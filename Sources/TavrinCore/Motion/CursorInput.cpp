@@ -1,4 +1,4 @@
-#include "TavrinCore/Render/CursorInput.h"
+#include "TavrinCore/Motion/CursorInput.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,8 +7,8 @@
 
 #include "TavrinCore/Model/InputLog.h"
 #include "TavrinCore/Model/KeyEvent.h"
+#include "TavrinCore/Motion/MotionEvents.h"
 #include "TavrinCore/Platform/FileBytes.h"
-#include "TavrinCore/Render/MotionEvents.h"
 
 namespace tavrin {
 

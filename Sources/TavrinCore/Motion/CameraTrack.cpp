@@ -1,12 +1,12 @@
-#include "TavrinCore/Render/CameraTrack.h"
+#include "TavrinCore/Motion/CameraTrack.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "TavrinCore/Render/MotionEvents.h"
-#include "TavrinCore/Render/RangeIndex.h"
-#include "TavrinCore/Render/Spring1D.h"
+#include "TavrinCore/Motion/MotionEvents.h"
+#include "TavrinCore/Motion/RangeIndex.h"
+#include "TavrinCore/Motion/Spring1D.h"
 
 namespace tavrin {
 

@@ -1,4 +1,4 @@
-#include "TavrinCore/Render/KeystrokeTrack.h"
+#include "TavrinCore/Motion/KeystrokeTrack.h"
 
 #include <algorithm>
 #include <array>

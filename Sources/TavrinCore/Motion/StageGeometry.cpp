@@ -1,4 +1,4 @@
-#include "TavrinCore/Render/StageGeometry.h"
+#include "TavrinCore/Motion/StageGeometry.h"
 
 namespace tavrin {
 

@@ -6,7 +6,7 @@
 #include <numbers>
 #include <optional>
 
-#include "TavrinCore/Render/CursorMotion.h"
+#include "TavrinCore/Motion/CursorMotion.h"
 
 namespace tavrin {
 

@@ -8,7 +8,7 @@
 #include "TavrinCore/Foundation/AffineTransform.h"
 #include "TavrinCore/Model/MouseEvent.h"
 #include "TavrinCore/Model/RecordingMetadata.h"
-#include "TavrinCore/Render/CursorEvent.h"
+#include "TavrinCore/Motion/CursorEvent.h"
 
 namespace tavrin {
 

@@ -1,4 +1,4 @@
-#include "TavrinCore/Render/ExactSpring.h"
+#include "TavrinCore/Motion/ExactSpring.h"
 
 #include <algorithm>
 #include <array>

@@ -1,9 +1,9 @@
-#include "TavrinCore/Render/ZoomFocus.h"
+#include "TavrinCore/Motion/ZoomFocus.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "TavrinCore/Render/MotionEvents.h"
+#include "TavrinCore/Motion/MotionEvents.h"
 
 namespace tavrin {
 

@@ -7,8 +7,8 @@
 #include "TavrinCore/Model/DefaultLayoutConfig.h"
 #include "TavrinCore/Model/OutputConfig.h"
 #include "TavrinCore/Model/SceneLayout.h"
-#include "TavrinCore/Render/CutoutSpan.h"
-#include "TavrinCore/Render/StageGeometry.h"
+#include "TavrinCore/Motion/CutoutSpan.h"
+#include "TavrinCore/Motion/StageGeometry.h"
 
 namespace tavrin {
 

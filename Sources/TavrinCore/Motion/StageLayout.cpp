@@ -1,4 +1,4 @@
-#include "TavrinCore/Render/StageLayout.h"
+#include "TavrinCore/Motion/StageLayout.h"
 
 #include <algorithm>
 

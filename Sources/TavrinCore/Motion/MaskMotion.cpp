@@ -1,8 +1,8 @@
-#include "TavrinCore/Render/MaskMotion.h"
+#include "TavrinCore/Motion/MaskMotion.h"
 
 #include <cmath>
 
-#include "TavrinCore/Render/ExactSpring.h"
+#include "TavrinCore/Motion/ExactSpring.h"
 
 namespace tavrin {
 

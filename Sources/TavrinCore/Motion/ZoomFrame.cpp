@@ -1,4 +1,4 @@
-#include "TavrinCore/Render/ZoomFrame.h"
+#include "TavrinCore/Motion/ZoomFrame.h"
 
 namespace tavrin {
 

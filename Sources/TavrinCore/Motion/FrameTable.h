@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "TavrinCore/Model/AnimationsConfig.h"
-#include "TavrinCore/Render/ExactSpring.h"
+#include "TavrinCore/Motion/ExactSpring.h"
 
 namespace tavrin {
 

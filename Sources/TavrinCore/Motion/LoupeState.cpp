@@ -1,4 +1,4 @@
-#include "TavrinCore/Render/LoupeState.h"
+#include "TavrinCore/Motion/LoupeState.h"
 
 namespace tavrin {
 

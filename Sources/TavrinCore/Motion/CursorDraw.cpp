@@ -1,4 +1,4 @@
-#include "TavrinCore/Render/CursorDraw.h"
+#include "TavrinCore/Motion/CursorDraw.h"
 
 namespace tavrin {
 

@@ -1,4 +1,4 @@
-#include "TavrinCore/Render/RangeIndex.h"
+#include "TavrinCore/Motion/RangeIndex.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,11 +1,11 @@
-#include "TavrinCore/Render/ZoomMotion.h"
+#include "TavrinCore/Motion/ZoomMotion.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numeric>
 
 #include "TavrinCore/Model/SceneLayout.h"
-#include "TavrinCore/Render/MotionEvents.h"
+#include "TavrinCore/Motion/MotionEvents.h"
 
 namespace tavrin {
 

@@ -12,9 +12,9 @@
 #include "TavrinCore/Model/CursorConfig.h"
 #include "TavrinCore/Model/Slice.h"
 #include "TavrinCore/Model/TimelineMap.h"
-#include "TavrinCore/Render/CursorDraw.h"
-#include "TavrinCore/Render/CursorEvent.h"
-#include "TavrinCore/Render/CursorInput.h"
+#include "TavrinCore/Motion/CursorDraw.h"
+#include "TavrinCore/Motion/CursorEvent.h"
+#include "TavrinCore/Motion/CursorInput.h"
 
 namespace tavrin {
 
