@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <optional>
 
+#include "TavrinCore/Model/FrameLayout.h"
 #include "TavrinCore/Model/StylesConfig.h"
 #include "TavrinCore/Render/FrameCompositor.h"
-#include "TavrinCore/Render/FrameLayout.h"
 
 namespace tavrin::testing {
 

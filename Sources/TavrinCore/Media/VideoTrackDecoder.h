@@ -9,7 +9,7 @@
 #include "TavrinCore/Media/FFmpegHandles.h"
 #include "TavrinCore/Media/MediaTime.h"
 #include "TavrinCore/Media/StreamDecoder.h"
-#include "TavrinCore/Render/GPU/VideoFrameView.h"
+#include "TavrinCore/Media/VideoFrameView.h"
 
 namespace tavrin {
 

@@ -8,7 +8,7 @@
 #include "TavrinCore/Foundation/JSONErrors.h"
 #include "TavrinCore/Foundation/JSONText.h"
 #include "TavrinCore/Foundation/NumberText.h"
-#include "TavrinCore/Render/FrameLayout.h"
+#include "TavrinCore/Model/FrameLayout.h"
 
 namespace tavrin::LegacyFormat {
 

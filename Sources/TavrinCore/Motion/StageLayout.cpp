@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "TavrinCore/Model/FrameLayout.h"
 #include "TavrinCore/Model/LayoutEditing.h"
-#include "TavrinCore/Render/FrameLayout.h"
 
 namespace tavrin {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "TavrinCore/Controls/ExportGlow.h"
+#include "TavrinCore/Render/ExportEffects/ExportGlow.h"
 
 namespace tavrin {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "TavrinCore/Controls/ExportLensUniforms.h"
+#include "TavrinCore/Render/ExportEffects/ExportLensUniforms.h"
 
 namespace tavrin::testing {
 

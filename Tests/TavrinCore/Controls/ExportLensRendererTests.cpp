@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "ExportLensReference.h"
-#include "TavrinCore/Controls/ExportLensRenderer.h"
 #include "TavrinCore/Foundation/StudioError.h"
+#include "TavrinCore/Render/ExportEffects/ExportLensRenderer.h"
 
 namespace tavrin {
 namespace {

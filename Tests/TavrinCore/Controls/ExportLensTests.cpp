@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "ExportLensReference.h"
-#include "TavrinCore/Controls/ExportGlow.h"
-#include "TavrinCore/Controls/ExportLensUniforms.h"
+#include "TavrinCore/Render/ExportEffects/ExportGlow.h"
+#include "TavrinCore/Render/ExportEffects/ExportLensUniforms.h"
 
 namespace tavrin {
 namespace {

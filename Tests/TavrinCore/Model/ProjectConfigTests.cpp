@@ -4,8 +4,8 @@
 
 #include "TavrinCore/Foundation/NumberText.h"
 #include "TavrinCore/Foundation/StudioError.h"
+#include "TavrinCore/Model/FrameLayout.h"
 #include "TavrinCore/Model/ProjectConfig.h"
-#include "TavrinCore/Render/FrameLayout.h"
 
 namespace tavrin {
 namespace {

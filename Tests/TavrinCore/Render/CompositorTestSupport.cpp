@@ -3,9 +3,9 @@
 #include <QPainter>
 #include <cmath>
 
+#include "TavrinCore/Model/FrameLayout.h"
 #include "TavrinCore/Model/OutputConfig.h"
 #include "TavrinCore/Render/DirectionalShadow.h"
-#include "TavrinCore/Render/FrameLayout.h"
 #include "TavrinCore/Render/RoundedRectImage.h"
 
 namespace tavrin::testing {

@@ -1,11 +1,11 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include "TavrinCore/Model/FrameLayout.h"
 #include "TavrinCore/Model/OutputConfig.h"
 #include "TavrinCore/Motion/CutoutSpan.h"
 #include "TavrinCore/Render/DirectionalShadow.h"
 #include "TavrinCore/Render/FrameCompositor.h"
-#include "TavrinCore/Render/FrameLayout.h"
 #include "TavrinCore/Render/ShadowGeometry.h"
 #include "GPUTestSupport.h"
 #include "TavrinCore/Render/RoundedRectImage.h"

@@ -6,9 +6,9 @@
 
 #include <QImage>
 
+#include "TavrinCore/Media/VideoFrameView.h"
 #include "TavrinCore/Render/GPU/GPUContext.h"
 #include "TavrinCore/Render/GPU/GPUImage.h"
-#include "TavrinCore/Render/GPU/VideoFrameView.h"
 
 namespace tavrin {
 

@@ -1,9 +1,9 @@
-#include "TavrinCore/Controls/ExportLensUniforms.h"
+#include "TavrinCore/Render/ExportEffects/ExportLensUniforms.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "TavrinCore/Controls/ExportGlow.h"
+#include "TavrinCore/Render/ExportEffects/ExportGlow.h"
 
 namespace tavrin {
 

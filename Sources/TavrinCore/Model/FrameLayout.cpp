@@ -1,4 +1,4 @@
-#include "TavrinCore/Render/FrameLayout.h"
+#include "TavrinCore/Model/FrameLayout.h"
 
 #include <cmath>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "TavrinCore/Controls/ExportGlow.h"
+#include "TavrinCore/Render/ExportEffects/ExportGlow.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
-#include "TavrinCore/Controls/ExportLensRenderer.h"
+#include "TavrinCore/Render/ExportEffects/ExportLensRenderer.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "TavrinCore/Controls/ExportLensUniforms.h"
 #include "TavrinCore/Foundation/StudioError.h"
+#include "TavrinCore/Render/ExportEffects/ExportLensUniforms.h"
 #include "TavrinCore/Render/GPU/GPUKernel.h"
 
 namespace tavrin {
