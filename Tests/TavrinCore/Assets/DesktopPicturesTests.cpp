@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include "MediaFixtures.h"
+#include "AssetFixtures.h"
 #include "Support/TemporaryDirectory.h"
 #include "TavrinCore/Assets/DesktopPictures.h"
 #include "TavrinCore/Assets/ImageSource.h"

@@ -1,4 +1,4 @@
-#include "MediaFixtures.h"
+#include "AssetFixtures.h"
 
 #include <libheif/heif.h>
 

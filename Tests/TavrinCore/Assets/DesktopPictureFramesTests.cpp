@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "MediaFixtures.h"
+#include "AssetFixtures.h"
 #include "Support/TemporaryDirectory.h"
 #include "TavrinCore/Assets/DesktopPictureFrames.h"
 #include "TavrinCore/Assets/ImageSource.h"

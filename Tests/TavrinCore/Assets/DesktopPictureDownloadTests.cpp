@@ -16,7 +16,7 @@
 #include <map>
 #include <thread>
 
-#include "MediaFixtures.h"
+#include "AssetFixtures.h"
 #include "Support/TemporaryDirectory.h"
 #include "TavrinCore/Assets/DesktopPictureDownload.h"
 #include "TavrinCore/Assets/DesktopPictures.h"

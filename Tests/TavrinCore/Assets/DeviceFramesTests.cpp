@@ -5,7 +5,7 @@
 #include <QJsonObject>
 
 
-#include "MediaFixtures.h"
+#include "AssetFixtures.h"
 #include "Support/TemporaryDirectory.h"
 #include "TavrinCore/Assets/DeviceFrames.h"
 
@@ -76,7 +76,7 @@ TEST(DeviceFramesAlpha, BodyAndCornerRadius) {
 // The generator records every frame's opening; the measurement must find it to the pixel.
 TEST(DeviceFramesShipped, MeasuredOpeningsMatchTheGeneratedFrames) {
     const auto manifest = QJsonDocument::fromJson(QByteArray::fromStdString(
-        testing::readFile(fs::path(TAVRIN_SOURCE_DIR) / "Tests/TavrinCore/Media/device-openings.json")));
+        testing::readFile(fs::path(TAVRIN_SOURCE_DIR) / "Tests/TavrinCore/Assets/device-openings.json")));
     auto& store = DeviceFrames::shared();
     ASSERT_TRUE(store.isAvailable());
     const auto keys = store.keys();

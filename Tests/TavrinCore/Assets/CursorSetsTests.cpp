@@ -5,7 +5,7 @@
 
 #include <thread>
 
-#include "MediaFixtures.h"
+#include "AssetFixtures.h"
 #include "Support/TemporaryDirectory.h"
 #include "TavrinCore/Assets/CursorSets.h"
 #include "TavrinCore/Assets/DropShadow.h"

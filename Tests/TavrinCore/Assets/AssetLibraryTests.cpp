@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "MediaFixtures.h"
+#include "AssetFixtures.h"
 #include "Support/TemporaryDirectory.h"
 #include "TavrinCore/Assets/AssetLibrary.h"
 #include "TavrinCore/Assets/ImageSource.h"
