@@ -3,59 +3,76 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 namespace tavrin::HexColor {
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+// Unicode space separators and the tab.
+bool isSpaceOrTab(char32_t c) {
+    return c == U'\t' || c == U' ' || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x202F ||
+           c == 0x205F || c == 0x3000;
+}
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
+bool isLineBreak(char32_t c) {
+    return c == U'\n' || c == U'\r' || c == U'\v' || c == U'\f' || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
+
+// Code points of UTF-8 text; a malformed byte becomes U+FFFD, which no later step accepts.
+std::u32string decodeUTF8(std::string_view text) {
+    std::u32string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        int length = byte < 0x80 ? 1 : (byte >> 5) == 0x6 ? 2 : (byte >> 4) == 0xE ? 3 : (byte >> 3) == 0x1E ? 4 : 0;
+        if (length == 0 || i + std::size_t(length) > text.size()) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        char32_t c = length == 1 ? byte : byte & (0x7F >> length);
+        for (int k = 1; k < length; ++k) {
+            c = (c << 6) | (static_cast<unsigned char>(text[i + std::size_t(k)]) & 0x3F);
+        }
+        out.push_back(c);
+        i += std::size_t(length);
     }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
+    return out;
+}
+
+// The colour digits of the text: blanks trimmed from both ends, then one leading "#" dropped. Stored colours
+// count line breaks as blanks; the renderers' reading does not.
+std::u32string digitsOf(std::string_view text, bool lineBreaksAreBlank) {
+    const std::u32string s = decodeUTF8(text);
+    auto blank = [&](char32_t c) { return isSpaceOrTab(c) || (lineBreaksAreBlank && isLineBreak(c)); };
+    std::size_t begin = 0, end = s.size();
+    while (begin < end && blank(s[begin])) {
+        ++begin;
+    }
+    while (end > begin && blank(s[end - 1])) {
+        --end;
+    }
+    if (begin < end && s[begin] == U'#') {
+        ++begin;
+    }
+    return s.substr(begin, end - begin);
+}
+
+int hexDigit(char32_t c) {
+    if (c >= U'0' && c <= U'9') {
+        return int(c - U'0');
+    }
+    if (c >= U'a' && c <= U'f') {
+        return int(c - U'a' + 10);
+    }
+    if (c >= U'A' && c <= U'F') {
+        return int(c - U'A' + 10);
     }
     return -1;
 }
 
-// Unicode blanks around the text (no-break space, line and paragraph separators, ideographic space...).
-std::size_t unicodeBlankLength(std::string_view text, std::size_t at, bool backwards) {
-    static constexpr std::string_view blanks[] = {
-        "\xC2\x85", "\xC2\xA0", "\xE1\x9A\x80", "\xE2\x80\x80", "\xE2\x80\x81", "\xE2\x80\x82", "\xE2\x80\x83",
-        "\xE2\x80\x84", "\xE2\x80\x85", "\xE2\x80\x86", "\xE2\x80\x87", "\xE2\x80\x88", "\xE2\x80\x89", "\xE2\x80\x8A",
-        "\xE2\x80\xA8", "\xE2\x80\xA9", "\xE2\x80\xAF", "\xE2\x81\x9F", "\xE3\x80\x80"};
-    for (const auto blank : blanks) {
-        if (backwards ? text.substr(0, at).ends_with(blank) : text.substr(at).starts_with(blank)) {
-            return blank.size();
-        }
-    }
-    return 0;
-}
-
-std::string_view trimmed(std::string_view text) {
-    std::size_t start = 0;
-    while (start < text.size()) {
-        if (isBlank(text[start])) {
-            ++start;
-        } else if (const auto length = unicodeBlankLength(text, start, false)) {
-            start += length;
-        } else {
-            break;
-        }
-    }
-    std::size_t end = text.size();
-    while (end > start) {
-        if (isBlank(text[end - 1])) {
-            --end;
-        } else if (const auto length = unicodeBlankLength(text.substr(0, end), end, true)) {
-            end -= length;
-        } else {
-            break;
-        }
-    }
-    return text.substr(start, end - start);
+RGB split(unsigned value) {
+    return {((value >> 16) & 255) / 255.0, ((value >> 8) & 255) / 255.0, (value & 255) / 255.0};
 }
 
 int channelByte(double c) {
@@ -68,22 +85,22 @@ int channelByte(double c) {
 }  // namespace
 
 std::optional<std::string> normalized(std::string_view text) {
-    std::string digits(trimmed(text));
-    std::transform(digits.begin(), digits.end(), digits.begin(),
-                   [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; });
-    if (!digits.empty() && digits.front() == '#') {
-        digits.erase(0, 1);
-    }
+    const std::u32string digits = digitsOf(text, true);
     if (digits.size() != 3 && digits.size() != 6) {
         return std::nullopt;
     }
-    if (!std::all_of(digits.begin(), digits.end(), [](char c) { return hexDigit(c) >= 0; })) {
-        return std::nullopt;
+    std::string canonical = "#";
+    for (const char32_t c : digits) {
+        const int digit = hexDigit(c);
+        if (digit < 0) {
+            return std::nullopt;
+        }
+        canonical += "0123456789abcdef"[digit];
+        if (digits.size() == 3) {
+            canonical += "0123456789abcdef"[digit];
+        }
     }
-    if (digits.size() == 3) {
-        digits = {digits[0], digits[0], digits[1], digits[1], digits[2], digits[2]};
-    }
-    return "#" + digits;
+    return canonical;
 }
 
 RGB components(std::string_view text) {
@@ -93,9 +110,30 @@ RGB components(std::string_view text) {
     }
     unsigned value = 0;
     for (std::size_t i = 1; i < canonical->size(); ++i) {
-        value = (value << 4) | static_cast<unsigned>(hexDigit((*canonical)[i]));
+        value = (value << 4) | static_cast<unsigned>(hexDigit(static_cast<unsigned char>((*canonical)[i])));
     }
-    return {((value >> 16) & 255) / 255.0, ((value >> 8) & 255) / 255.0, (value & 255) / 255.0};
+    return split(value);
+}
+
+RGB rgb(std::string_view text) {
+    std::u32string digits = digitsOf(text, false);
+    if (digits.size() == 3) {
+        digits = {digits[0], digits[0], digits[1], digits[1], digits[2], digits[2]};
+    }
+    digits = digits.substr(0, 6);
+    std::size_t i = !digits.empty() && digits[0] == U'+' ? 1 : 0;
+    if (i >= digits.size()) {
+        return {};
+    }
+    unsigned value = 0;
+    for (; i < digits.size(); ++i) {
+        const int digit = hexDigit(digits[i]);
+        if (digit < 0) {
+            return {};
+        }
+        value = value * 16 + unsigned(digit);
+    }
+    return split(value);
 }
 
 double luminance(std::string_view text) {

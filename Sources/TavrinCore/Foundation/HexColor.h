@@ -20,6 +20,11 @@ namespace HexColor {
 std::optional<std::string> normalized(std::string_view text);
 // Red, green and blue in 0...1; black for text that normalized rejects.
 RGB components(std::string_view text);
+// The renderers' reading of stored colour text, which never fails: blanks (not line breaks) trimmed, one "#"
+// dropped, three digits doubled, then the first six characters read as one hexadecimal number, optionally after
+// a "+". Eight digits with alpha read as their colour; fewer digits read as a smaller number; anything unreadable
+// is black.
+RGB rgb(std::string_view text);
 double luminance(std::string_view text);
 std::string hex(double red, double green, double blue);
 

@@ -15,33 +15,6 @@ namespace tavrin {
 
 namespace {
 
-// Unicode space separators and the tab; line breaks are not blanks here.
-bool isBlank(char32_t c) {
-    return c == U'\t' || c == U' ' || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x202F ||
-           c == 0x205F || c == 0x3000;
-}
-
-// Code points of UTF-8 text; a malformed byte becomes U+FFFD, which no later step accepts.
-std::u32string decodeUTF8(std::string_view text) {
-    std::u32string out;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        int length = byte < 0x80 ? 1 : (byte >> 5) == 0x6 ? 2 : (byte >> 4) == 0xE ? 3 : (byte >> 3) == 0x1E ? 4 : 0;
-        if (length == 0 || i + std::size_t(length) > text.size()) {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        char32_t c = length == 1 ? byte : byte & (0x7F >> length);
-        for (int k = 1; k < length; ++k) {
-            c = (c << 6) | (static_cast<unsigned char>(text[i + std::size_t(k)]) & 0x3F);
-        }
-        out.push_back(c);
-        i += std::size_t(length);
-    }
-    return out;
-}
-
 Rect flip(const Rect& r, const Size& canvas) { return ImageRect::flipped(r, canvas.height); }
 
 LinearRGBA black(double alpha) { return {0, 0, 0, float(alpha)}; }
@@ -50,48 +23,6 @@ LinearRGBA black(double alpha) { return {0, 0, 0, float(alpha)}; }
 
 FrameCompositor::FrameCompositor(std::shared_ptr<GPURenderer> renderer, AssetLibrary& assets)
     : renderer_(std::move(renderer)), assets_(assets) {}
-
-RGB FrameCompositor::rgb(std::string_view text) {
-    std::u32string s = decodeUTF8(text);
-    std::size_t begin = 0, end = s.size();
-    while (begin < end && isBlank(s[begin])) {
-        ++begin;
-    }
-    while (end > begin && isBlank(s[end - 1])) {
-        --end;
-    }
-    s = s.substr(begin, end - begin);
-    if (!s.empty() && s.front() == U'#') {
-        s.erase(0, 1);
-    }
-    if (s.size() == 3) {
-        s = {s[0], s[0], s[1], s[1], s[2], s[2]};
-    }
-    s = s.substr(0, 6);
-    std::size_t i = 0;
-    if (!s.empty() && s[0] == U'+') {
-        i = 1;
-    }
-    if (i >= s.size()) {
-        return {};
-    }
-    unsigned value = 0;
-    for (; i < s.size(); ++i) {
-        const char32_t c = s[i];
-        unsigned digit;
-        if (c >= U'0' && c <= U'9') {
-            digit = unsigned(c - U'0');
-        } else if (c >= U'a' && c <= U'f') {
-            digit = unsigned(c - U'a' + 10);
-        } else if (c >= U'A' && c <= U'F') {
-            digit = unsigned(c - U'A' + 10);
-        } else {
-            return {};
-        }
-        value = value * 16 + digit;
-    }
-    return {double((value >> 16) & 0xFF) / 255, double((value >> 8) & 0xFF) / 255, double(value & 0xFF) / 255};
-}
 
 // --- Backgrounds ---
 
@@ -132,7 +63,7 @@ GPUImage FrameCompositor::backgroundSource(const BackgroundConfig& config, Size 
         return {};
     }
     auto solid = [&](std::string_view text) {
-        const RGB c = rgb(text);
+        const RGB c = HexColor::rgb(text);
         return GPUImage::color(LinearRGBA::fromSRGB(c.red, c.green, c.blue)).cropped(canvas);
     };
     GPUImage picture;
@@ -212,7 +143,7 @@ GPUImage FrameCompositor::gradient(const GradientConfig& config, Size size) {
         if (count == stops.size()) {
             break;
         }
-        const RGB c = rgb(stop.color);
+        const RGB c = HexColor::rgb(stop.color);
         stops[count++] = {float(stop.at), {float(c.red), float(c.green), float(c.blue), 1}};
     }
     if (count == 0) {
@@ -395,7 +326,7 @@ void GradientDrawing::draw(const GradientConfig& gradient, const QRectF& rect, Q
                            rect.left() + gradient.end.x * rect.width(), rect.top() + gradient.end.y * rect.height());
     linear.setSpread(QGradient::PadSpread);
     for (const GradientStop& stop : stops) {
-        const RGB c = FrameCompositor::rgb(stop.color);
+        const RGB c = HexColor::rgb(stop.color);
         linear.setColorAt(std::clamp(stop.at, 0.0, 1.0), QColor::fromRgbF(float(c.red), float(c.green), float(c.blue)));
     }
     painter.save();

@@ -45,10 +45,6 @@ public:
 
     GPURenderer& renderer() const { return *renderer_; }
 
-    // Red, green and blue in 0...1 of colour text: blanks trimmed, one "#" dropped, three digits doubled, then
-    // the first six characters read as one hexadecimal number (one leading "+" allowed); black when unreadable.
-    static RGB rgb(std::string_view text);
-
     // --- Backgrounds (image convention: origin bottom-left) ---
 
     // The full-canvas background over (0, 0, size). base is the project folder; mesh the frame's palette and

@@ -6,6 +6,34 @@
 namespace tavrin {
 namespace {
 
+TEST(HexColor, RendererReadingTakesEveryFormAndFallsBackToBlack) {
+    struct Case {
+        const char* text;
+        RGB expected;
+    };
+    const Case cases[] = {
+        {"#fff", {1, 1, 1}},
+        {"fff", {1, 1, 1}},
+        {" #FFFFFF\t", {1, 1, 1}},
+        {"\u00a0#ffffff\u3000", {1, 1, 1}},
+        {"#ff000080", {1, 0, 0}},
+        {"#12", {0, 0, 18 / 255.0}},
+        {"#1234", {0, 18 / 255.0, 52 / 255.0}},
+        {"+fff", {0, 15 / 255.0, 1}},
+        {"#1a2", {0x11 / 255.0, 0xaa / 255.0, 0x22 / 255.0}},
+        {"", {0, 0, 0}},
+        {"#", {0, 0, 0}},
+        {"red", {0, 0, 0}},
+        {"#ggg", {0, 0, 0}},
+        {"-12345", {0, 0, 0}},
+        {"#fff\n", {0, 0, 0}},
+        {"#ééé", {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(HexColor::rgb(c.text), c.expected) << "\"" << c.text << "\"";
+    }
+}
+
 TEST(HexColor, NormalizesAcceptedFormsOnly) {
     EXPECT_EQ(HexColor::normalized("  #ABC\n"), "#aabbcc");
     EXPECT_EQ(HexColor::normalized("4776E6"), "#4776e6");

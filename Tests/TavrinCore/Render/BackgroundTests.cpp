@@ -50,14 +50,14 @@ protected:
                          (ax * ax * size.width * size.width + ay * ay * size.height * size.height);
         std::vector<GradientStop> stops = g.stops;
         std::stable_sort(stops.begin(), stops.end(), [](auto& a, auto& b) { return a.at < b.at; });
-        RGB c = FrameCompositor::rgb(stops.front().color);
+        RGB c = HexColor::rgb(stops.front().color);
         if (t >= stops.back().at) {
-            c = FrameCompositor::rgb(stops.back().color);
+            c = HexColor::rgb(stops.back().color);
         } else if (t > stops.front().at) {
             for (std::size_t i = 0; i + 1 < stops.size(); ++i) {
                 if (t < stops[i + 1].at) {
                     const double f = (t - stops[i].at) / (stops[i + 1].at - stops[i].at);
-                    const RGB a = FrameCompositor::rgb(stops[i].color), b = FrameCompositor::rgb(stops[i + 1].color);
+                    const RGB a = HexColor::rgb(stops[i].color), b = HexColor::rgb(stops[i + 1].color);
                     c = {a.red + (b.red - a.red) * f, a.green + (b.green - a.green) * f, a.blue + (b.blue - a.blue) * f};
                     break;
                 }

@@ -14,7 +14,7 @@ using testing::ReferenceRenderer;
 using testing::sharedRenderer;
 
 Float3 linearOf(const char* hex) {
-    const RGB c = FrameCompositor::rgb(hex);
+    const RGB c = HexColor::rgb(hex);
     return MeshColor::linearFromSRGB({float(c.red), float(c.green), float(c.blue)});
 }
 

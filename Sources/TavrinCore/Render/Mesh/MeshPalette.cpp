@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "TavrinCore/Render/FrameCompositor.h"
+#include "TavrinCore/Foundation/HexColor.h"
 
 namespace tavrin {
 
@@ -10,7 +10,7 @@ const MeshPalette& MeshPalette::fallback() {
     static const MeshPalette palette = [] {
         MeshPalette p;
         for (const char* text : {"#7C5CFF", "#FF6AD5", "#3DD6D0", "#FFB86B", "#5B8CFF"}) {
-            const RGB c = FrameCompositor::rgb(text);
+            const RGB c = HexColor::rgb(text);
             p.colors.push_back(MeshColor::linearFromSRGB({float(c.red), float(c.green), float(c.blue)}));
         }
         return p;
