@@ -14,6 +14,7 @@
 #include "TavrinCore/Platform/AtomicFile.h"
 #include "TavrinCore/Platform/FileDescriptor.h"
 #include "TavrinCore/Platform/RuntimeDirectory.h"
+#include "TavrinCore/Platform/UserFolders.h"
 
 namespace tavrin::AIControlMessages {
 
@@ -37,8 +38,7 @@ std::optional<std::string> realPath(const std::string& path) {
 
 std::string expandTilde(const std::string& path) {
     if (path == "~" || path.starts_with("~/")) {
-        const char* home = std::getenv("HOME");
-        return std::string(home != nullptr ? home : "") + path.substr(1);
+        return UserFolders::home().string() + path.substr(1);
     }
     return path;
 }

@@ -22,6 +22,7 @@
 #include "TavrinCore/Assets/PreparedWallpaper.h"
 #include "TavrinCore/Assets/PropertyList.h"
 #include "TavrinCore/Platform/AtomicFile.h"
+#include "TavrinCore/Platform/FileBytes.h"
 #include "TavrinCore/Platform/FolderListing.h"
 
 namespace tavrin {
@@ -87,12 +88,8 @@ std::map<std::string, DesktopPictureCatalogEntry> DesktopPictureCatalogEntry::pa
 }
 
 std::map<std::string, DesktopPictureCatalogEntry> DesktopPictureCatalogEntry::load(const std::filesystem::path& file) {
-    std::ifstream stream(file, std::ios::binary);
-    if (!stream) {
-        return {};
-    }
-    const std::string bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
-    return parse(bytes);
+    const std::optional<std::string> bytes = FileBytes::read(file);
+    return bytes ? parse(*bytes) : std::map<std::string, DesktopPictureCatalogEntry>{};
 }
 
 // ---- download ------------------------------------------------------------------------------------------------

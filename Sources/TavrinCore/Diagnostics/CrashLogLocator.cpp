@@ -1,6 +1,5 @@
 #include "TavrinCore/Diagnostics/CrashLogLocator.h"
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,46 +12,19 @@
 #include <string>
 #include <system_error>
 
-#include "TavrinCore/Assets/Brand.h"
 #include "TavrinCore/Diagnostics/SystemCrashReport.h"
 #include "TavrinCore/Foundation/JSONText.h"
+#include "TavrinCore/Platform/FileBytes.h"
 #include "TavrinCore/Platform/FileSystem.h"
+#include "TavrinCore/Platform/UserFolders.h"
 
 namespace tavrin {
 namespace {
 
 namespace fs = std::filesystem;
 
-fs::path homeFolder() {
-    std::vector<char> buffer(16384);
-    passwd entry{};
-    passwd* found = nullptr;
-    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir &&
-        *found->pw_dir) {
-        return found->pw_dir;
-    }
-    const char* home = std::getenv("HOME");
-    return home ? fs::path(home) : fs::path();
-}
-
-std::optional<std::string> contents(const fs::path& file) {
-    try {
-        std::ifstream stream(file, std::ios::binary);
-        if (!stream) {
-            return std::nullopt;
-        }
-        std::string text((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
-        if (stream.bad()) {
-            return std::nullopt;
-        }
-        return text;
-    } catch (const std::exception&) {  // a folder, or a read error
-        return std::nullopt;
-    }
-}
-
 bool isReportOf(std::int32_t pid, const fs::path& file) {
-    const std::optional<std::string> text = contents(file);
+    const std::optional<std::string> text = FileBytes::read(file);
     if (!text || !jsontext::isValidUTF8(*text)) {
         return false;
     }
@@ -66,13 +38,7 @@ bool isReportOf(std::int32_t pid, const fs::path& file) {
 }  // namespace
 
 fs::path CrashLogLocator::defaultFolder() {
-    fs::path state;
-    if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg && fs::path(xdg).is_absolute()) {
-        state = xdg;
-    } else {
-        state = homeFolder() / ".local" / "state";
-    }
-    return state / std::string(Brand::name) / "DiagnosticReports";
+    return UserFolders::state() / "DiagnosticReports";
 }
 
 std::vector<fs::path> CrashLogLocator::logs(std::int32_t pid, std::string_view executable,

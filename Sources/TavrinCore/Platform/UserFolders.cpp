@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <vector>
 
 namespace tavrin::UserFolders {
 
@@ -11,8 +12,12 @@ std::filesystem::path home() {
     if (const char* value = std::getenv("HOME"); value != nullptr && *value == '/') {
         return value;
     }
-    if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir != nullptr) {
-        return entry->pw_dir;
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
+        found->pw_dir != nullptr && *found->pw_dir == '/') {
+        return found->pw_dir;
     }
     return "/";
 }
@@ -31,5 +36,7 @@ std::filesystem::path base(const char* variable, const char* fallback) {
 std::filesystem::path caches() { return base("XDG_CACHE_HOME", ".cache") / "Tavrin"; }
 
 std::filesystem::path data() { return base("XDG_DATA_HOME", ".local/share") / "Tavrin"; }
+
+std::filesystem::path state() { return base("XDG_STATE_HOME", ".local/state") / "Tavrin"; }
 
 }  // namespace tavrin::UserFolders

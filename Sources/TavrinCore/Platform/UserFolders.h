@@ -13,6 +13,8 @@ std::filesystem::path home();
 std::filesystem::path caches();
 // $XDG_DATA_HOME/Tavrin, or ~/.local/share/Tavrin.
 std::filesystem::path data();
+// $XDG_STATE_HOME/Tavrin, or ~/.local/state/Tavrin.
+std::filesystem::path state();
 
 }  // namespace UserFolders
 

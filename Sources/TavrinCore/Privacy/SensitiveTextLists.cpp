@@ -9,6 +9,7 @@
 #include <unicode/ustring.h>
 
 #include "TavrinCore/Platform/BundledResources.h"
+#include "TavrinCore/Platform/FileBytes.h"
 #include "TavrinCore/Privacy/PrivacyLog.h"
 #include "TavrinCore/Privacy/TextTrimming.h"
 
@@ -126,14 +127,11 @@ WordSet loadBIP39Words(const std::optional<std::filesystem::path>& folder) {
     if (!folder) {
         return missingWordList();
     }
-    std::ifstream file(*folder / "bip39-english.txt", std::ios::binary);
-    if (!file) {
+    const std::optional<std::string> read = FileBytes::read(*folder / "bip39-english.txt");
+    if (!read) {
         return missingWordList();
     }
-    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad()) {
-        return missingWordList();
-    }
+    const std::string& bytes = *read;
     // Only UTF-8 counts as readable.
     UErrorCode status = U_ZERO_ERROR;
     int32_t length = 0;
