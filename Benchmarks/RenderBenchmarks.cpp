@@ -3,7 +3,6 @@
 #include <QPainter>
 
 #include "Support/RenderFixtures.h"
-#include "TavrinCore/Assets/AssetLibrary.h"
 #include "TavrinCore/Model/OutputConfig.h"
 
 namespace {
@@ -14,8 +13,7 @@ using namespace tavrin;
 // Reports frames per second; the screen moves a little every frame so nothing is cached but the background.
 void BM_ComposeBackgroundShadowScreen(benchmark::State& state) {
     static const auto renderer = std::make_shared<GPURenderer>(GPUContext::create());
-    static AssetLibrary assets(std::nullopt, DesktopPictures{}, std::filesystem::temp_directory_path() / "tavrin-bench");
-    FrameCompositor compositor(renderer, assets);
+    FrameCompositor compositor(renderer);
     const double height = double(state.range(0));
     const bool directional = state.range(1) != 0;
 

@@ -6,9 +6,9 @@ namespace tavrin::testing {
 
 GPUImage composeSampleFrame(FrameCompositor& compositor, const StylesConfig& styles, const FrameLayout& layout,
                             const GPUImage& screen, const FrameState& state,
-                            const std::optional<std::filesystem::path>& base) {
+                            const std::optional<QImage>& picture) {
     const Size canvas = layout.canvas;
-    const GPUImage background = compositor.background(styles.background, canvas, base, state.mesh, &screen);
+    const GPUImage background = compositor.background(styles.background, canvas, picture, state.mesh, &screen);
     const double radius = styles.screenBorderRadius * layout.unit * FrameCompositor::radiusScale;
 
     FrameCompositor::ShadowInputs in;

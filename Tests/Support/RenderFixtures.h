@@ -1,6 +1,7 @@
 #pragma once
 
-#include <filesystem>
+#include <QImage>
+
 #include <optional>
 
 #include "TavrinCore/Model/FrameLayout.h"
@@ -13,6 +14,6 @@ namespace tavrin::testing {
 // continuous corners: the layers this part of the compositor draws, put together the way composition does.
 GPUImage composeSampleFrame(FrameCompositor& compositor, const StylesConfig& styles, const FrameLayout& layout,
                             const GPUImage& screen, const FrameState& state,
-                            const std::optional<std::filesystem::path>& base = std::nullopt);
+                            const std::optional<QImage>& picture = std::nullopt);
 
 }  // namespace tavrin::testing

@@ -3,7 +3,6 @@
 #include <QLinearGradient>
 #include <cmath>
 
-#include "TavrinCore/Assets/AssetLibrary.h"
 #include "TavrinCore/Foundation/StudioError.h"
 #include "TavrinCore/Model/ProjectConfig.h"
 #include "TavrinCore/Render/DirectionalShadow.h"
@@ -21,13 +20,12 @@ LinearRGBA black(double alpha) { return {0, 0, 0, float(alpha)}; }
 
 }  // namespace
 
-FrameCompositor::FrameCompositor(std::shared_ptr<GPURenderer> renderer, AssetLibrary& assets)
-    : renderer_(std::move(renderer)), assets_(assets) {}
+FrameCompositor::FrameCompositor(std::shared_ptr<GPURenderer> renderer) : renderer_(std::move(renderer)) {}
 
 // --- Backgrounds ---
 
 GPUImage FrameCompositor::background(const BackgroundConfig& config, Size size,
-                                     const std::optional<std::filesystem::path>& base,
+                                     const std::optional<QImage>& picture,
                                      const std::optional<FrameState::Mesh>& mesh, const GPUImage* recording) {
     if (config.isNone() && config.noneFill && config.noneFill->blurRecording && recording && !recording->isEmpty()) {
         return blurredFill(*recording, size);
@@ -40,7 +38,9 @@ GPUImage FrameCompositor::background(const BackgroundConfig& config, Size size,
         return MeshGradientRenderer::image(MeshIntensity::apply(MeshPalette::fallback(), intensity), size, 0,
                                            std::nullopt);
     }
-    if (backgroundCache_ && backgroundCache_->first.size == size && backgroundCache_->first.config.type == config.type) {
+    const qint64 pictureKey = picture ? picture->cacheKey() : 0;
+    if (backgroundCache_ && backgroundCache_->first.size == size && backgroundCache_->first.config.type == config.type &&
+        backgroundCache_->first.picture == pictureKey) {
         // Compared field by field, without the mesh settings, which do not change these kinds.
         const BackgroundConfig& cached = backgroundCache_->first.config;
         if (cached.systemName == config.systemName && cached.image == config.image && cached.color == config.color &&
@@ -48,16 +48,16 @@ GPUImage FrameCompositor::background(const BackgroundConfig& config, Size size,
             return backgroundCache_->second;
         }
     }
-    const GPUImage picture = rasterised(backgroundSource(config, size, base), Rect(0, 0, size.width, size.height));
-    BackgroundKey key{config, size};
+    const GPUImage drawn = rasterised(backgroundSource(config, size, picture), Rect(0, 0, size.width, size.height));
+    BackgroundKey key{config, size, pictureKey};
     key.config.mesh.reset();
-    backgroundCache_.emplace(std::move(key), picture);
+    backgroundCache_.emplace(std::move(key), drawn);
     ++backgroundRenders_;
-    return picture;
+    return drawn;
 }
 
 GPUImage FrameCompositor::backgroundSource(const BackgroundConfig& config, Size size,
-                                           const std::optional<std::filesystem::path>& base) {
+                                           const std::optional<QImage>& picture) {
     const Rect canvas(0, 0, size.width, size.height);
     if (!(size.width >= 1) || !(size.height >= 1) || !std::isfinite(size.width) || !std::isfinite(size.height)) {
         return {};
@@ -74,15 +74,7 @@ GPUImage FrameCompositor::backgroundSource(const BackgroundConfig& config, Size 
     } else if (config.type == BackgroundConfig::gradientType) {
         picture = gradient(config.gradient, size);
     } else {
-        std::optional<QImage> loaded;
-        if (config.type == BackgroundConfig::imageType) {
-            if (config.image.value && !config.image.value->empty()) {
-                loaded = assets_.image(*config.image.value, base);
-            }
-        } else {
-            loaded = assets_.systemBackground(config.systemName);
-        }
-        const GPUImage uploaded = loaded ? renderer_->upload(*loaded) : GPUImage();
+        const GPUImage uploaded = picture ? renderer_->upload(*picture) : GPUImage();
         picture = uploaded.isEmpty() ? fallbackGradient(size) : aspectFill(uploaded, canvas);
     }
     if (config.blur > 0) {

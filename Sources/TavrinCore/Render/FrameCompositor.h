@@ -17,7 +17,6 @@
 
 namespace tavrin {
 
-class AssetLibrary;
 
 // Draws the layers of an output frame as GPU image recipes. One caller uses a compositor at a time; it keeps the
 // rendered background (until the setting or the canvas size changes) and the uploaded device body mask.
@@ -41,19 +40,19 @@ public:
     // Drawn screen radius = screenBorderRadius · unit · radiusScale.
     static constexpr double radiusScale = 0.62;
 
-    FrameCompositor(std::shared_ptr<GPURenderer> renderer, AssetLibrary& assets);
+    explicit FrameCompositor(std::shared_ptr<GPURenderer> renderer);
 
     GPURenderer& renderer() const { return *renderer_; }
 
     // --- Backgrounds (image convention: origin bottom-left) ---
 
-    // The full-canvas background over (0, 0, size). base is the project folder; mesh the frame's palette and
-    // phase; recording the frame after masks and covers (read only by "none" with blurRecording).
-    GPUImage background(const BackgroundConfig& config, Size size, const std::optional<std::filesystem::path>& base,
+    // The full-canvas background over (0, 0, size). picture is what BackgroundPicture resolved for the setting
+    // (read only by the image and system kinds); mesh the frame's palette and phase; recording the frame after
+    // masks and covers (read only by "none" with blurRecording).
+    GPUImage background(const BackgroundConfig& config, Size size, const std::optional<QImage>& picture,
                         const std::optional<FrameState::Mesh>& mesh, const GPUImage* recording);
     // The background before it is rendered; never empty for a size of at least a pixel.
-    GPUImage backgroundSource(const BackgroundConfig& config, Size size,
-                              const std::optional<std::filesystem::path>& base);
+    GPUImage backgroundSource(const BackgroundConfig& config, Size size, const std::optional<QImage>& picture);
     // The image rendered into a texture over the rect; the image itself when that fails.
     GPUImage rasterised(const GPUImage& image, const Rect& rect);
     // Scaled to cover the rect (at the origin), centred, cropped to it.
@@ -107,11 +106,11 @@ private:
     struct BackgroundKey {
         BackgroundConfig config;
         Size size;
+        qint64 picture = 0;
         bool operator==(const BackgroundKey&) const = default;
     };
 
     std::shared_ptr<GPURenderer> renderer_;
-    AssetLibrary& assets_;
     std::optional<std::pair<BackgroundKey, GPUImage>> backgroundCache_;
     std::size_t backgroundRenders_ = 0;
     std::optional<std::pair<std::string, GPUImage>> bodyMaskCache_;

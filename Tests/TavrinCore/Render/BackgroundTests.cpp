@@ -4,6 +4,7 @@
 
 #include "CompositorTestSupport.h"
 #include "TavrinCore/Model/ProjectConfig.h"
+#include "TavrinCore/Render/BackgroundPicture.h"
 #include "TavrinCore/Render/Mesh/MeshGradientRenderer.h"
 #include "TavrinCore/Render/Mesh/MeshIntensity.h"
 
@@ -20,7 +21,8 @@ protected:
 
     QImage draw(const BackgroundConfig& config, const std::optional<std::filesystem::path>& base = std::nullopt,
                 const GPUImage* recording = nullptr) {
-        return renderer->readImage(compositor->background(config, canvas, base, std::nullopt, recording), frame);
+        const auto picture = BackgroundPicture::resolve(config, base, *assets);
+        return renderer->readImage(compositor->background(config, canvas, picture, std::nullopt, recording), frame);
     }
     static BackgroundConfig kind(std::string_view type) {
         BackgroundConfig config;
@@ -175,6 +177,16 @@ TEST_F(Backgrounds, CachedKindsRenderOnceUntilTheSettingOrSizeChanges) {
     EXPECT_EQ(compositor->backgroundRenders(), 3u);
     // A zero-sized frame gives an empty picture, not a failure.
     EXPECT_TRUE(compositor->background(config, {0, 0}, std::nullopt, std::nullopt, nullptr).isEmpty());
+
+    // A picture kind renders again when it is handed another picture under the same setting.
+    BackgroundConfig system = kind("system");
+    system.systemName = "Test/stripes.png";
+    const QImage first = stripes(), second = testing::testPicture(100, 50);
+    compositor->background(system, canvas, first, std::nullopt, nullptr);
+    compositor->background(system, canvas, first, std::nullopt, nullptr);
+    EXPECT_EQ(compositor->backgroundRenders(), 4u);
+    compositor->background(system, canvas, second, std::nullopt, nullptr);
+    EXPECT_EQ(compositor->backgroundRenders(), 5u);
 }
 
 TEST_F(Backgrounds, OpacityHelpersScaleColourOrAlpha) {

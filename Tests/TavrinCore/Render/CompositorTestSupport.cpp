@@ -102,7 +102,7 @@ CompositorFixture::CompositorFixture() {
     stripes().save(QString::fromStdString((folder / "Wallpapers/Test/stripes.png").string()));
     assets = std::make_unique<AssetLibrary>(folder / "Wallpapers", DesktopPictures{}, folder / "cache");
     renderer = sharedRendererPointer();
-    compositor = std::make_unique<FrameCompositor>(renderer, *assets);
+    compositor = std::make_unique<FrameCompositor>(renderer);
 }
 
 FrameCompositor::ShadowInputs shadowInputs(const GPUImage& backdrop) {

@@ -5,6 +5,7 @@
 #include "CompositorTestSupport.h"
 #include "Support/RenderFixtures.h"
 #include "TavrinCore/Model/OutputConfig.h"
+#include "TavrinCore/Render/BackgroundPicture.h"
 #include "TavrinCore/Render/Mesh/MeshIntensity.h"
 
 namespace tavrin {
@@ -19,7 +20,8 @@ protected:
         output.aspectRatio = "16:9";
         const FrameLayout layout = FrameLayout::make({1920, 1080}, output, 180);
         const GPUImage screen = renderer->upload(testing::testPicture(192, 108).convertToFormat(QImage::Format_RGB32));
-        const GPUImage frame = testing::composeSampleFrame(*compositor, styles, layout, screen, state);
+        const auto picture = BackgroundPicture::resolve(styles.background, std::nullopt, *assets);
+        const GPUImage frame = testing::composeSampleFrame(*compositor, styles, layout, screen, state, picture);
         const QImage drawn = renderer->readImage(frame, Rect(0, 0, 320, 180));
         const std::string path = std::string(TAVRIN_SOURCE_DIR) + "/Tests/TavrinCore/Render/Golden/" + name + ".png";
         if (const char* update = std::getenv("TAVRIN_UPDATE_GOLDENS"); update && std::string(update) == "1") {
