@@ -66,21 +66,21 @@ GPUImage FrameCompositor::backgroundSource(const BackgroundConfig& config, Size 
         const RGB c = HexColor::rgb(text);
         return GPUImage::color(LinearRGBA::fromSRGB(c.red, c.green, c.blue)).cropped(canvas);
     };
-    GPUImage picture;
+    GPUImage drawn;
     if (config.type == BackgroundConfig::colorType) {
-        picture = solid(config.color);
+        drawn = solid(config.color);
     } else if (config.type == BackgroundConfig::noneType) {
-        picture = solid(config.noneFill ? config.noneFill->color : NoneFillConfig::defaults().color);
+        drawn = solid(config.noneFill ? config.noneFill->color : NoneFillConfig::defaults().color);
     } else if (config.type == BackgroundConfig::gradientType) {
-        picture = gradient(config.gradient, size);
+        drawn = gradient(config.gradient, size);
     } else {
         const GPUImage uploaded = picture ? renderer_->upload(*picture) : GPUImage();
-        picture = uploaded.isEmpty() ? fallbackGradient(size) : aspectFill(uploaded, canvas);
+        drawn = uploaded.isEmpty() ? fallbackGradient(size) : aspectFill(uploaded, canvas);
     }
     if (config.blur > 0) {
-        picture = picture.clampedToExtent().gaussianBlurred(config.blur * size.height / 1080 * 0.5).cropped(canvas);
+        drawn = drawn.clampedToExtent().gaussianBlurred(config.blur * size.height / 1080 * 0.5).cropped(canvas);
     }
-    return picture;
+    return drawn;
 }
 
 GPUImage FrameCompositor::fallbackGradient(Size size) const {

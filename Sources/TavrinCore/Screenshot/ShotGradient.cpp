@@ -9,6 +9,7 @@
 #include <QPainter>
 
 #include "TavrinCore/Foundation/NumberText.h"
+#include "TavrinCore/Render/FrameCompositor.h"
 #include "TavrinCore/Screenshot/ShotBackgroundDefaults.h"
 
 namespace tavrin::ShotGradient {

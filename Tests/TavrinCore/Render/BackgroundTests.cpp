@@ -182,11 +182,12 @@ TEST_F(Backgrounds, CachedKindsRenderOnceUntilTheSettingOrSizeChanges) {
     BackgroundConfig system = kind("system");
     system.systemName = "Test/stripes.png";
     const QImage first = stripes(), second = testing::testPicture(100, 50);
+    const std::size_t before = compositor->backgroundRenders();
     compositor->background(system, canvas, first, std::nullopt, nullptr);
     compositor->background(system, canvas, first, std::nullopt, nullptr);
-    EXPECT_EQ(compositor->backgroundRenders(), 4u);
+    EXPECT_EQ(compositor->backgroundRenders(), before + 1);
     compositor->background(system, canvas, second, std::nullopt, nullptr);
-    EXPECT_EQ(compositor->backgroundRenders(), 5u);
+    EXPECT_EQ(compositor->backgroundRenders(), before + 2);
 }
 
 TEST_F(Backgrounds, OpacityHelpersScaleColourOrAlpha) {
