@@ -90,24 +90,24 @@ RecordingMetadata ProjectPackageBuilder::metadata() const {
 }
 
 fs::path ProjectPackageBuilder::build() const {
-    fs::create_directories(url_ / "recording");
+    fs::create_directories(path_ / "recording");
     if (writesMetadata_) {
-        writeText(url_ / "recording" / "metadata.json", JSONTree::data(JSONTree::encode(metadata()), true));
+        writeText(path_ / "recording" / "metadata.json", JSONTree::data(JSONTree::encode(metadata()), true));
     }
     if (clicks_) {
         std::vector<MouseEvent> events = clicks_->first;
         for (auto& event : events) {
             event.processTimeMs += processStartMs;
         }
-        const fs::path log = url_ / "recording" / clicks_->second;
-        if (log.lexically_normal().string().starts_with((url_ / "recording").lexically_normal().string())) {
+        const fs::path log = path_ / "recording" / clicks_->second;
+        if (log.lexically_normal().string().starts_with((path_ / "recording").lexically_normal().string())) {
             writeText(log, JSONTree::data(JSONTree::encode(events), false));
         }
     }
     if (projectText_) {
-        writeText(url_ / "project.json", *projectText_);
+        writeText(path_ / "project.json", *projectText_);
     }
-    return url_;
+    return path_;
 }
 
 JSONTree ProjectPackageBuilder::ownPayload(double durationMs) {

@@ -20,7 +20,7 @@ public:
     static constexpr double processStartMs = 10'000;
     static constexpr std::string_view clicksFile = "clicks-0.json";
 
-    explicit ProjectPackageBuilder(std::filesystem::path url) : url_(std::move(url)) {}
+    explicit ProjectPackageBuilder(std::filesystem::path path) : path_(std::move(path)) {}
 
     // A screen recorder of the type with one session of the duration; "none" leaves it out.
     ProjectPackageBuilder& screen(double durationMs, std::string type = "display");
@@ -43,7 +43,7 @@ public:
     static JSONTree ownPayload(double durationMs = 60'000);
 
 private:
-    std::filesystem::path url_;
+    std::filesystem::path path_;
     std::optional<std::pair<double, std::string>> screen_ = std::pair(60'000.0, std::string("display"));
     std::optional<std::pair<std::vector<MouseEvent>, std::string>> clicks_;
     std::optional<std::string> projectText_;

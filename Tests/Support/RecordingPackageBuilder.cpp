@@ -112,7 +112,7 @@ RecordingMetadata RecordingPackageBuilder::metadata() const {
 }
 
 std::filesystem::path RecordingPackageBuilder::build() const {
-    const std::filesystem::path recording = url_ / "recording";
+    const std::filesystem::path recording = path_ / "recording";
     std::filesystem::create_directories(recording);
     for (const auto* channel : {&screen_, &microphone_, &systemAudio_, &camera_, &deviceAudio_}) {
         if (*channel) {
@@ -129,8 +129,8 @@ std::filesystem::path RecordingPackageBuilder::build() const {
     }
     const RecordingMetadata recorded = metadata();
     std::ofstream(recording / "metadata.json") << JSONTree::data(JSONTree::encode(recorded), true);
-    ProjectDocument::create(url_, name_, recorded, false);
-    return url_;
+    ProjectDocument::create(path_, name_, recorded, false);
+    return path_;
 }
 
 }  // namespace tavrin::testing

@@ -18,7 +18,7 @@ public:
     // The screen session starts at this time on the recording process's clock.
     static constexpr double processStartMs = 10'000;
 
-    explicit RecordingPackageBuilder(std::filesystem::path url) : url_(std::move(url)) {}
+    explicit RecordingPackageBuilder(std::filesystem::path path) : path_(std::move(path)) {}
 
     // The screen channel, channel-1-display-0.m3u8; the recorder's type may be "window", "area" or
     // "externalDevice" too.
@@ -49,7 +49,7 @@ private:
         double offsetMs = 0;
     };
 
-    std::filesystem::path url_;
+    std::filesystem::path path_;
     std::string name_ = "Demo";
     std::string screenType_ = "display";
     std::optional<Channel> screen_;

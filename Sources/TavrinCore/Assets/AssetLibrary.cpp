@@ -98,7 +98,7 @@ std::vector<std::string> AssetLibrary::bundledWallpaperNames() const {
     return result;
 }
 
-std::optional<fs::path> AssetLibrary::bundledWallpaperURL(std::string_view reference) const {
+std::optional<fs::path> AssetLibrary::bundledWallpaperPath(std::string_view reference) const {
     if (!wallpapersFolder_ || reference.find("..") != std::string_view::npos || startsWith(reference, "/")) {
         return std::nullopt;
     }
@@ -129,9 +129,9 @@ std::optional<std::string> AssetLibrary::systemBackgroundData(std::string_view r
         if (!source) {
             return std::nullopt;
         }
-        return PreparedWallpaper::data(source->url, source->index, cacheDirectory_);
+        return PreparedWallpaper::data(source->path, source->index, cacheDirectory_);
     }
-    if (const auto file = bundledWallpaperURL(reference)) {
+    if (const auto file = bundledWallpaperPath(reference)) {
         if (auto bytes = FileBytes::read(*file)) {
             return bytes;
         }
@@ -141,10 +141,10 @@ std::optional<std::string> AssetLibrary::systemBackgroundData(std::string_view r
         return std::nullopt;
     }
     const auto picture = desktopPicture(*fallback);
-    if (!picture || !picture->imageURL) {
+    if (!picture || !picture->imagePath) {
         return std::nullopt;
     }
-    return PreparedWallpaper::data(*picture->imageURL, std::nullopt, cacheDirectory_);
+    return PreparedWallpaper::data(*picture->imagePath, std::nullopt, cacheDirectory_);
 }
 
 std::optional<QImage> AssetLibrary::systemBackground(std::string_view reference) {
@@ -198,16 +198,16 @@ std::optional<QImage> AssetLibrary::image(std::string_view path, const std::opti
 
 std::optional<std::string> AssetLibrary::defaultWallpaperName() {
     for (const auto& picture : desktopPictures()) {
-        if (picture.kind == DesktopPicture::Kind::still && picture.imageURL) {
+        if (picture.kind == DesktopPicture::Kind::still && picture.imagePath) {
             return picture.name;
         }
     }
     return std::nullopt;
 }
 
-std::optional<fs::path> AssetLibrary::systemBackgroundThumbnailURL(std::string_view reference) {
+std::optional<fs::path> AssetLibrary::systemBackgroundThumbnailPath(std::string_view reference) {
     if (!startsWith(reference, DesktopPictures::prefix)) {
-        return bundledWallpaperURL(reference);
+        return bundledWallpaperPath(reference);
     }
     if (WallpaperFrameName::split(reference).frame) {
         return std::nullopt;
@@ -216,12 +216,12 @@ std::optional<fs::path> AssetLibrary::systemBackgroundThumbnailURL(std::string_v
     if (!picture) {
         return std::nullopt;
     }
-    return picture->thumbnailURL ? picture->thumbnailURL : picture->imageURL;
+    return picture->thumbnailPath ? picture->thumbnailPath : picture->imagePath;
 }
 
 std::optional<DesktopPictures::Source> AssetLibrary::thumbnailSource(std::string_view reference) {
     if (!startsWith(reference, DesktopPictures::prefix)) {
-        if (auto file = bundledWallpaperURL(reference)) {
+        if (auto file = bundledWallpaperPath(reference)) {
             return DesktopPictures::Source{*file, std::nullopt};
         }
         return std::nullopt;

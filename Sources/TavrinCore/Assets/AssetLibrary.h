@@ -45,7 +45,7 @@ public:
 
     // The first still desktop picture, absent when the machine has none.
     std::optional<std::string> defaultWallpaperName();
-    std::optional<std::filesystem::path> systemBackgroundThumbnailURL(std::string_view reference);
+    std::optional<std::filesystem::path> systemBackgroundThumbnailPath(std::string_view reference);
     std::optional<DesktopPictures::Source> thumbnailSource(std::string_view reference);
 
     std::vector<DesktopPicture> desktopPictures();
@@ -63,7 +63,7 @@ public:
     const std::optional<std::filesystem::path>& wallpapersFolder() const { return wallpapersFolder_; }
 
 private:
-    std::optional<std::filesystem::path> bundledWallpaperURL(std::string_view reference) const;
+    std::optional<std::filesystem::path> bundledWallpaperPath(std::string_view reference) const;
     void rebuildIndex();
 
     const std::optional<std::filesystem::path> wallpapersFolder_;

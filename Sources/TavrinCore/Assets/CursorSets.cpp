@@ -222,7 +222,7 @@ std::optional<CursorArtwork> CursorSets::cachedArtwork(const fs::path& file, Poi
 }
 
 std::optional<CursorArtwork> CursorSets::artwork(const Variant& variant) {
-    return cachedArtwork(variant.url, variant.hotspot01);
+    return cachedArtwork(variant.file, variant.hotspot01);
 }
 
 std::optional<CursorArtwork> CursorSets::recordedArtwork(std::string_view id, const fs::path& recordingDir,

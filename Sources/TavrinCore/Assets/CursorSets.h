@@ -22,9 +22,9 @@ class CursorSets {
 public:
     struct Variant {
         std::string id;  // "pointer-1"
-        std::filesystem::path url;
+        std::filesystem::path file;
         Point hotspot01;
-        std::string path() const { return url.string(); }
+        std::string path() const { return file.string(); }
         bool operator==(const Variant&) const = default;
     };
     struct CursorSet {

@@ -189,17 +189,17 @@ private:
     void applyPairs() {
         std::map<fs::path, std::size_t> byFile;
         for (std::size_t i = 0; i < pictures_.size(); ++i) {
-            if (pictures_[i].kind == DesktopPicture::Kind::still && pictures_[i].imageURL) {
-                byFile.emplace(resolved(*pictures_[i].imageURL), i);
+            if (pictures_[i].kind == DesktopPicture::Kind::still && pictures_[i].imagePath) {
+                byFile.emplace(resolved(*pictures_[i].imagePath), i);
             }
         }
         std::set<std::size_t> darkOnes;
         for (const auto& [light, dark] : properties_.darkOf) {
             const auto lit = byFile.find(light);
-            if (lit == byFile.end() || !isFile(dark) || pictures_[lit->second].darkImageURL) {
+            if (lit == byFile.end() || !isFile(dark) || pictures_[lit->second].darkImagePath) {
                 continue;
             }
-            pictures_[lit->second].darkImageURL = dark;
+            pictures_[lit->second].darkImagePath = dark;
             if (const auto shadow = byFile.find(dark); shadow != byFile.end() && shadow->second != lit->second) {
                 darkOnes.insert(shadow->second);
             }
@@ -253,8 +253,8 @@ private:
             return picture.isAvailable() ? 0 : 2;
         };
         auto position = [&](const DesktopPicture& picture) {
-            if (picture.imageURL) {
-                if (const auto found = properties_.order.find(resolved(*picture.imageURL));
+            if (picture.imagePath) {
+                if (const auto found = properties_.order.find(resolved(*picture.imagePath));
                     found != properties_.order.end()) {
                     return found->second;
                 }
@@ -361,30 +361,30 @@ bool DesktopPictures::isOwnDownload(const fs::path& file) const {
 
 std::optional<DesktopPictures::Source> DesktopPictures::frameSource(const DesktopPicture& picture,
                                                                 std::optional<std::int64_t> frame) const {
-    if (!picture.imageURL) {
+    if (!picture.imagePath) {
         return std::nullopt;
     }
-    const Source whole{*picture.imageURL, std::nullopt};
+    const Source whole{*picture.imagePath, std::nullopt};
     if (!frame) {
         return whole;
     }
-    if (picture.darkImageURL) {
-        return pairFrames().index(frame) == 1 ? Source{*picture.darkImageURL, std::nullopt} : whole;
+    if (picture.darkImagePath) {
+        return pairFrames().index(frame) == 1 ? Source{*picture.darkImagePath, std::nullopt} : whole;
     }
-    if (isOwnDownload(*picture.imageURL)) {
-        const auto frames = readSidecar(*picture.imageURL);
+    if (isOwnDownload(*picture.imagePath)) {
+        const auto frames = readSidecar(*picture.imagePath);
         if (!frames) {
             return whole;
         }
         const auto selected = frames->index(frame);
         if (selected != frames->primary) {
-            if (auto file = frameFile(*picture.imageURL, selected); isFile(file)) {
+            if (auto file = frameFile(*picture.imagePath, selected); isFile(file)) {
                 return Source{file, std::nullopt};
             }
         }
         return whole;
     }
-    const auto source = ImageSource::open(*picture.imageURL);
+    const auto source = ImageSource::open(*picture.imagePath);
     if (!source) {
         return whole;
     }
@@ -393,16 +393,16 @@ std::optional<DesktopPictures::Source> DesktopPictures::frameSource(const Deskto
     if (selected == frames.primary) {
         return whole;
     }
-    return Source{*picture.imageURL, static_cast<int>(selected)};
+    return Source{*picture.imagePath, static_cast<int>(selected)};
 }
 
 std::optional<DesktopPictures::Source> DesktopPictures::thumbnailSource(const DesktopPicture& picture,
                                                                     std::optional<std::int64_t> frame) const {
     std::optional<Source> plain;
-    if (picture.thumbnailURL) {
-        plain = Source{*picture.thumbnailURL, std::nullopt};
-    } else if (picture.imageURL) {
-        plain = Source{*picture.imageURL, std::nullopt};
+    if (picture.thumbnailPath) {
+        plain = Source{*picture.thumbnailPath, std::nullopt};
+    } else if (picture.imagePath) {
+        plain = Source{*picture.imagePath, std::nullopt};
     }
     if (!frame) {
         return plain;
@@ -411,28 +411,28 @@ std::optional<DesktopPictures::Source> DesktopPictures::thumbnailSource(const De
     if (!source) {
         return plain;
     }
-    if (source->url == picture.imageURL && !source->index) {
+    if (source->path == picture.imagePath && !source->index) {
         return plain ? plain : source;
     }
     return source;
 }
 
 DesktopPictureFrameState DesktopPictures::frameState(const DesktopPicture& picture) const {
-    if (!picture.imageURL) {
+    if (!picture.imagePath) {
         return DesktopPictureFrameState::single();
     }
-    if (picture.darkImageURL) {
+    if (picture.darkImagePath) {
         return DesktopPictureFrameState::withFrames(pairFrames());
     }
-    if (isOwnDownload(*picture.imageURL)) {
-        const auto frames = readSidecar(*picture.imageURL);
+    if (isOwnDownload(*picture.imagePath)) {
+        const auto frames = readSidecar(*picture.imagePath);
         if (!frames) {
             return picture.isDynamic ? DesktopPictureFrameState::needsVariantsDownload()
                                      : DesktopPictureFrameState::single();
         }
         return frames->count >= 2 ? DesktopPictureFrameState::withFrames(*frames) : DesktopPictureFrameState::single();
     }
-    const auto source = ImageSource::open(*picture.imageURL);
+    const auto source = ImageSource::open(*picture.imagePath);
     if (!source) {
         return DesktopPictureFrameState::single();
     }

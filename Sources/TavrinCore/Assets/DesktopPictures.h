@@ -20,16 +20,16 @@ struct DesktopPicture {
 
     std::string name;
     Kind kind = Kind::still;
-    std::optional<std::filesystem::path> imageURL;
-    std::optional<std::filesystem::path> thumbnailURL;
+    std::optional<std::filesystem::path> imagePath;
+    std::optional<std::filesystem::path> thumbnailPath;
     std::optional<std::string> assetID;
     bool isDynamic = false;
     // The dark look of a light/dark pair; the picture then has two frames, 0 light and 1 dark.
-    std::optional<std::filesystem::path> darkImageURL;
+    std::optional<std::filesystem::path> darkImagePath;
 
     // The last path component of the name without its extension.
     std::string title() const;
-    bool isAvailable() const { return imageURL.has_value(); }
+    bool isAvailable() const { return imagePath.has_value(); }
 
     bool operator==(const DesktopPicture&) const = default;
 };
@@ -61,7 +61,7 @@ struct DesktopPictures {
     static std::filesystem::path framesFile(const std::filesystem::path& image);
 
     struct Source {
-        std::filesystem::path url;
+        std::filesystem::path path;
         std::optional<int> index;
         bool operator==(const Source&) const = default;
     };

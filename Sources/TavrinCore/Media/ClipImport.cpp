@@ -26,8 +26,8 @@ const std::vector<std::string_view> movieExtensions = {"mp4", "m4v", "mov", "qt"
 
 namespace {
 
-std::string extensionOf(const fs::path& url) {
-    std::string extension = url.extension().string();
+std::string extensionOf(const fs::path& path) {
+    std::string extension = path.extension().string();
     if (!extension.empty()) {
         extension.erase(0, 1);
     }
@@ -97,8 +97,8 @@ ClipImportResult recording(const fs::path& copy, const std::string& id, const st
 
 }  // namespace
 
-std::optional<ClipSource::Kind> kind(const fs::path& url) {
-    const std::string extension = extensionOf(url);
+std::optional<ClipSource::Kind> kind(const fs::path& path) {
+    const std::string extension = extensionOf(path);
     if (ProjectFormat::fromRawValue(extension)) {
         return ClipSource::Kind::recording;
     }
@@ -107,23 +107,23 @@ std::optional<ClipSource::Kind> kind(const fs::path& url) {
     if (!image && !movie) {
         return std::nullopt;
     }
-    if (GIFMovie::isAnimated(url)) {
+    if (GIFMovie::isAnimated(path)) {
         return ClipSource::Kind::video;
     }
     return image ? ClipSource::Kind::image : ClipSource::Kind::video;
 }
 
-ClipImportResult importClip(const fs::path& url, const ProjectDocument& document, std::optional<double> baseMs,
+ClipImportResult importClip(const fs::path& path, const ProjectDocument& document, std::optional<double> baseMs,
                             std::stop_token stop) {
-    const std::string name = url.filename().string();
-    const auto clipKind = kind(url);
+    const std::string name = path.filename().string();
+    const auto clipKind = kind(path);
     if (!clipKind) {
         throw StudioError::invalidFormat("unsupported file " + name);
     }
     const std::string id = ShortID::make();
-    const bool animated = *clipKind == ClipSource::Kind::video && GIFMovie::isAnimated(url);
-    const std::string relative = "clips/" + id + "." + (animated ? std::string("mp4") : extensionOf(url));
-    const fs::path destination = document.url() / relative;
+    const bool animated = *clipKind == ClipSource::Kind::video && GIFMovie::isAnimated(path);
+    const std::string relative = "clips/" + id + "." + (animated ? std::string("mp4") : extensionOf(path));
+    const fs::path destination = document.path() / relative;
 
     std::error_code error;
     fs::create_directories(destination.parent_path(), error);
@@ -136,20 +136,20 @@ ClipImportResult importClip(const fs::path& url, const ProjectDocument& document
     };
     if (animated) {
         try {
-            GIFMovie::write(url, destination, stop);
+            GIFMovie::write(path, destination, stop);
         } catch (...) {
             removeCopy();
             throw;
         }
     } else {
         // A package is copied with its links as links, so that none can be followed out of it later.
-        if (fs::is_directory(url, error)) {
-            fs::copy(url, destination, fs::copy_options::recursive | fs::copy_options::copy_symlinks, error);
+        if (fs::is_directory(path, error)) {
+            fs::copy(path, destination, fs::copy_options::recursive | fs::copy_options::copy_symlinks, error);
         } else {
-            fs::copy_file(url, destination, error);
+            fs::copy_file(path, destination, error);
         }
         if (error) {
-            throw FileSystemError("copy", url, error);
+            throw FileSystemError("copy", path, error);
         }
     }
 

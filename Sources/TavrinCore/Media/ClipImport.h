@@ -35,14 +35,14 @@ extern const std::vector<std::string_view> imageExtensions;
 extern const std::vector<std::string_view> movieExtensions;
 
 // The kind a file would be imported as, or none.
-std::optional<ClipSource::Kind> kind(const std::filesystem::path& url);
+std::optional<ClipSource::Kind> kind(const std::filesystem::path& path);
 
 // Copies or converts the file to "clips/<new id>.<extension>" and describes it, placed at `baseMs` or, without
 // one, at the next free minute of the source axis. Throws StudioError invalidFormat "unsupported file <name>"
 // (nothing written), "can't read the image <name>"; StudioError missingMedia "no video in <name>"; the GIF
 // conversion's, the probe's, the project document's and the file system's errors. The copy is removed when a
 // step after it fails.
-ClipImportResult importClip(const std::filesystem::path& url, const ProjectDocument& document,
+ClipImportResult importClip(const std::filesystem::path& path, const ProjectDocument& document,
                             std::optional<double> baseMs = std::nullopt, std::stop_token stop = {});
 
 }  // namespace ClipImport

@@ -61,7 +61,7 @@ Result build(const ProjectMedia& media, const std::vector<Slice>& slices, bool m
              bool muteSystem) {
     Result result;
     Composition& composition = result.composition;
-    const auto screenAsset = MediaAsset::open(media.videoURL);
+    const auto screenAsset = MediaAsset::open(media.videoPath);
     const MediaTrack* screen = screenAsset->firstTrack(MediaType::video);
     if (screen == nullptr) {
         throw StudioError::missingMedia("video track");
@@ -76,7 +76,7 @@ Result build(const ProjectMedia& media, const std::vector<Slice>& slices, bool m
             if ((source.kind == Kind::microphone && muteMicrophone) || (source.kind == Kind::system && muteSystem)) {
                 continue;
             }
-            const auto asset = MediaAsset::open(source.url);
+            const auto asset = MediaAsset::open(source.path);
             const MediaTrack* track = asset->firstTrack(MediaType::audio);
             if (track == nullptr) {
                 continue;
@@ -162,10 +162,10 @@ std::optional<Composition> buildCamera(const ProjectMedia& media, const std::vec
             return buildMultiCamera(media, slices, *spans);
         }
     }
-    if (!media.cameraURL) {
+    if (!media.cameraPath) {
         return std::nullopt;
     }
-    const auto asset = MediaAsset::open(*media.cameraURL);
+    const auto asset = MediaAsset::open(*media.cameraPath);
     const MediaTrack* camera = asset->firstTrack(MediaType::video);
     if (camera == nullptr) {
         return std::nullopt;
@@ -207,7 +207,7 @@ std::optional<Composition> buildCamera(const ProjectMedia& media, const std::vec
 std::optional<Composition> buildMultiCamera(const ProjectMedia& media, const std::vector<Slice>& slices,
                                             const SourceSpans& spans) {
     struct Camera {
-        std::filesystem::path url;
+        std::filesystem::path path;
         double offsetMs = 0;
         double baseMs = 0;
     };
@@ -219,12 +219,12 @@ std::optional<Composition> buildMultiCamera(const ProjectMedia& media, const std
             const auto entry = media.sources.find(owner->id);
             if (entry != media.sources.end()) {
                 if (const SourceMedia::Recording* recording = entry->second.recording();
-                    recording != nullptr && recording->media && recording->media->cameraURL) {
-                    camera = Camera{*recording->media->cameraURL, recording->media->cameraOffsetMs, owner->baseMs};
+                    recording != nullptr && recording->media && recording->media->cameraPath) {
+                    camera = Camera{*recording->media->cameraPath, recording->media->cameraOffsetMs, owner->baseMs};
                 }
             }
-        } else if (media.cameraURL) {
-            camera = Camera{*media.cameraURL, media.cameraOffsetMs, 0};
+        } else if (media.cameraPath) {
+            camera = Camera{*media.cameraPath, media.cameraOffsetMs, 0};
         }
         cameras.push_back(std::move(camera));
     }
@@ -235,7 +235,7 @@ std::optional<Composition> buildMultiCamera(const ProjectMedia& media, const std
     Composition composition;
     const int id = composition.addTrack(MediaType::video);
     CompositionTrack& track = *composition.track(id);
-    if (const MediaTrack* firstTrack = MediaAsset::open((*first)->url)->firstTrack(MediaType::video)) {
+    if (const MediaTrack* firstTrack = MediaAsset::open((*first)->path)->firstTrack(MediaType::video)) {
         track.preferredTransform = firstTrack->preferredTransform;
     }
 
@@ -246,7 +246,7 @@ std::optional<Composition> buildMultiCamera(const ProjectMedia& media, const std
         }
         const Slice& slice = slices[i];
         const Camera& camera = *cameras[i];
-        const auto asset = MediaAsset::open(camera.url);
+        const auto asset = MediaAsset::open(camera.path);
         const MediaTrack* source = asset->firstTrack(MediaType::video);
         if (source == nullptr) {
             continue;
@@ -297,10 +297,10 @@ MediaTimeRange heldFrame(const MediaTimeRange& trackRange, const MediaTime& free
 }
 
 AffineTransform cameraTransform(const ProjectMedia& media) {
-    if (!media.cameraURL) {
+    if (!media.cameraPath) {
         return AffineTransform::identity();
     }
-    const auto asset = MediaAsset::open(*media.cameraURL);
+    const auto asset = MediaAsset::open(*media.cameraPath);
     const MediaTrack* camera = asset->firstTrack(MediaType::video);
     if (camera == nullptr || camera->preferredTransform.isIdentity()) {
         return AffineTransform::identity();

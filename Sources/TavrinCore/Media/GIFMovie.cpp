@@ -26,8 +26,8 @@ StudioError unreadable(const std::filesystem::path& gif) {
     return StudioError::invalidFormat("can't read the GIF " + gif.filename().string());
 }
 
-bool hasGIFExtension(const std::filesystem::path& url) {
-    std::string extension = url.extension().string();
+bool hasGIFExtension(const std::filesystem::path& path) {
+    std::string extension = path.extension().string();
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return extension == ".gif";
@@ -271,12 +271,12 @@ void Converter::run() {
 
 }  // namespace
 
-bool isAnimated(const std::filesystem::path& url) {
-    if (!hasGIFExtension(url)) {
+bool isAnimated(const std::filesystem::path& path) {
+    if (!hasGIFExtension(path)) {
         return false;
     }
     try {
-        ffmpeg::InputFormat input = openGIF(url);
+        ffmpeg::InputFormat input = openGIF(path);
         ffmpeg::Packet packet = ffmpeg::makePacket();
         int frames = 0;
         while (frames < 2 && nextPacket(input.get(), packet.get())) {

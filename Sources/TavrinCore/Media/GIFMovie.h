@@ -16,7 +16,7 @@ inline constexpr int maxSide = 16384;
 inline constexpr long long maxPixels = 64LL * 1024 * 1024;
 
 // The file's extension is "gif" in any letter case and it holds more than one frame.
-bool isAnimated(const std::filesystem::path& url);
+bool isAnimated(const std::filesystem::path& path);
 
 // Writes the movie, replacing a file at the output path. Throws StudioError invalidFormat "can't read the GIF "
 // + name for a GIF that can't be opened, has no frames, is larger than the limit or whose first frame does not

@@ -31,15 +31,15 @@ std::vector<Piece::Audio> channelList(const std::vector<ProjectMedia::AudioSourc
         switch (source.kind) {
         case Kind::microphone:
             if (!muteMicrophone) {
-                list.push_back({source.url, slice.volume});
+                list.push_back({source.path, slice.volume});
             }
             break;
         case Kind::system:
             if (!muteSystem) {
-                list.push_back({source.url, slice.systemAudioVolume});
+                list.push_back({source.path, slice.systemAudioVolume});
             }
             break;
-        case Kind::device: list.push_back({source.url, slice.externalDeviceAudioVolume}); break;
+        case Kind::device: list.push_back({source.path, slice.externalDeviceAudioVolume}); break;
         }
     }
     return list;
@@ -125,7 +125,7 @@ void Builder::insertStill(const MediaTrack& source, int trackID, double localMs,
 
 void Builder::addFiller(const MediaTime& total) {
     Composition& composition = result_.composition;
-    const auto asset = MediaAsset::open(media_.videoURL);
+    const auto asset = MediaAsset::open(media_.videoPath);
     const MediaTrack* host = asset->firstTrack(MediaType::video);
     if (host == nullptr) {
         return;
@@ -150,7 +150,7 @@ Result Builder::run() {
         const Piece& piece = plan[p];
         const int lane = piece.index % 2;
         if (piece.video) {
-            const auto asset = MediaAsset::open(piece.video->url);
+            const auto asset = MediaAsset::open(piece.video->path);
             if (const MediaTrack* picture = asset->firstTrack(MediaType::video)) {
                 if (piece.slice.freezeAtMs) {
                     insertStill(*picture, lanes_[lane], *piece.slice.freezeAtMs - piece.video->baseMs, piece);
@@ -161,7 +161,7 @@ Result Builder::run() {
         }
         const double base = piece.video ? piece.video->baseMs : 0;
         for (std::size_t k = 0; k < piece.audio.size(); ++k) {
-            const auto asset = MediaAsset::open(piece.audio[k].url);
+            const auto asset = MediaAsset::open(piece.audio[k].path);
             const MediaTrack* sound = asset->firstTrack(MediaType::audio);
             if (sound == nullptr) {
                 continue;
@@ -312,7 +312,7 @@ std::vector<Piece> pieces(const Clips& clips, const ProjectMedia& media, const s
 
         const ClipSource* owner = spans.sourceContaining(slice.sourceStartMs);
         if (owner == nullptr) {
-            piece.video = Piece::Video{media.videoURL, 0, AffineTransform::identity()};
+            piece.video = Piece::Video{media.videoPath, 0, AffineTransform::identity()};
             piece.audio = channelList(media.audio, slice, muteAudio, muteMicrophone, muteSystem);
             plan.push_back(std::move(piece));
             continue;
@@ -326,22 +326,22 @@ std::vector<Piece> pieces(const Clips& clips, const ProjectMedia& media, const s
         const SourceMedia& source = entry->second;
         Size natural;
         AffineTransform preferred;
-        std::filesystem::path url;
+        std::filesystem::path path;
         if (const SourceMedia::Video* video = source.video()) {
             natural = video->size;
             preferred = video->transform;
-            url = video->url;
+            path = video->path;
             if (!muteAudio && !slice.freezeAtMs) {
-                piece.audio.push_back({video->url, slice.volume});
+                piece.audio.push_back({video->path, slice.volume});
             }
         } else {
             const SourceMedia::Recording& recording = *source.recording();
             natural = recording.media->videoSize;
-            url = recording.media->videoURL;
+            path = recording.media->videoPath;
             piece.audio = channelList(recording.media->audio, slice, muteAudio, muteMicrophone, muteSystem);
         }
         const Rect picture = source.pictureRect(owner->crop);
-        piece.video = Piece::Video{url, owner->baseMs, ClipPlacement::transform(natural, preferred, picture, target, owner->fit)};
+        piece.video = Piece::Video{path, owner->baseMs, ClipPlacement::transform(natural, preferred, picture, target, owner->fit)};
         piece.crop = ClipPlacement::naturalRect(picture, natural, preferred);
         plan.push_back(std::move(piece));
     }

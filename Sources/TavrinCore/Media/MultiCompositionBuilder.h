@@ -35,7 +35,7 @@ struct Clips {
 // in the output frame, and which audio files play under it.
 struct Piece {
     struct Video {
-        std::filesystem::path url;
+        std::filesystem::path path;
         // Where the movie's time 0 lies on the source axis.
         double baseMs = 0;
         // From the movie's stored pixels into the output frame.
@@ -44,7 +44,7 @@ struct Piece {
         bool operator==(const Video&) const = default;
     };
     struct Audio {
-        std::filesystem::path url;
+        std::filesystem::path path;
         double volume = 1;
 
         bool operator==(const Audio&) const = default;

@@ -28,7 +28,7 @@ std::string lowercased(std::string text) {
 // The playable file of a channel named by a session: a movie in the recording folder, or the join of its
 // playlist (named, or beside a movie name that does not exist) into the cache folder; none when neither exists.
 std::optional<fs::path> channelFile(const ProjectDocument& document, const std::string& name, const fs::path& cache) {
-    const fs::path candidate = PackagePath::resolveInside(document.recordingURL(), name);
+    const fs::path candidate = PackagePath::resolveInside(document.recordingPath(), name);
     if (lowercased(candidate.extension().string()) == ".m3u8") {
         return HLSPlaylist::join(candidate, cache);
     }
@@ -66,16 +66,16 @@ const std::vector<RecorderSession>* sessionsOf(const Recorder* recorder) {
 }  // namespace
 
 ProjectSnapshot ProjectSnapshot::of(const ProjectDocument& document) {
-    return {document.recordingURL(), document.recording(), document.recordingDurationMs(),
+    return {document.recordingPath(), document.recording(), document.recordingDurationMs(),
             document.recording().isExternalDevice()};
 }
 
-std::vector<fs::path> ProjectMedia::audioURLs() const {
-    std::vector<fs::path> urls;
+std::vector<fs::path> ProjectMedia::audioPaths() const {
+    std::vector<fs::path> paths;
     for (const AudioSource& source : audio) {
-        urls.push_back(source.url);
+        paths.push_back(source.path);
     }
-    return urls;
+    return paths;
 }
 
 fs::path ProjectMedia::joinHLS(const fs::path& playlist, const fs::path& cache) { return HLSPlaylist::join(playlist, cache); }
@@ -85,12 +85,12 @@ ProjectMedia ProjectMedia::prepareHost(const ProjectDocument& document) {
     if (screenSession == nullptr || !screenSession->outputFilename) {
         throw StudioError::missingMedia("no display recording in metadata.json");
     }
-    const fs::path cache = document.cacheURL();
+    const fs::path cache = document.cachePath();
     const auto screen = channelFile(document, *screenSession->outputFilename, cache);
     if (!screen) {
         throw StudioError::missingMedia(*screenSession->outputFilename);
     }
-    ProjectCache::markUsed(cache, document.url());
+    ProjectCache::markUsed(cache, document.path());
 
     const RecordingMetadata& recording = document.recording();
     std::vector<AudioSource> audio;
@@ -131,7 +131,7 @@ ProjectMedia ProjectMedia::prepareHost(const ProjectDocument& document) {
     if (cameraTrack == nullptr) {
         return media;
     }
-    media.cameraURL = *camera;
+    media.cameraPath = *camera;
     media.cameraSize = displaySize(cameraTrack->naturalSize, cameraTrack->preferredTransform);
     media.cameraOffsetMs = webcam->sessions->front().processTimeStartMs - screenSession->processTimeStartMs;
     return media;
@@ -165,13 +165,13 @@ ProjectMedia ProjectMedia::prepare(const ProjectDocument& document, bool includi
     return media;
 }
 
-std::vector<fs::path> ProjectMedia::microphoneURLs(const ProjectDocument& document) {
+std::vector<fs::path> ProjectMedia::microphonePaths(const ProjectDocument& document) {
     const auto* sessions = sessionsOf(document.recording().microphoneRecorder());
-    std::vector<fs::path> urls;
+    std::vector<fs::path> paths;
     if (sessions == nullptr) {
-        return urls;
+        return paths;
     }
-    const fs::path cache = document.cacheURL();
+    const fs::path cache = document.cachePath();
     for (const RecorderSession& session : *sessions) {
         if (!session.outputFilename) {
             throw StudioError::missingMedia("microphone session without a file");
@@ -180,9 +180,9 @@ std::vector<fs::path> ProjectMedia::microphoneURLs(const ProjectDocument& docume
         if (!file) {
             throw StudioError::missingMedia(*session.outputFilename);
         }
-        urls.push_back(std::move(*file));
+        paths.push_back(std::move(*file));
     }
-    return urls;
+    return paths;
 }
 
 }  // namespace tavrin

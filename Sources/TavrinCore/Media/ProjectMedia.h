@@ -16,7 +16,7 @@ class ProjectDocument;
 
 // The small value copy of a document that clip recordings and the render session carry instead of the document.
 struct ProjectSnapshot {
-    std::filesystem::path recordingURL;
+    std::filesystem::path recordingPath;
     RecordingMetadata recording;
     double recordingDurationMs = 0;
     bool isExternalDevice = false;
@@ -31,17 +31,17 @@ struct ProjectMedia {
     struct AudioSource {
         enum class Kind { microphone, system, device };
         Kind kind = Kind::microphone;
-        std::filesystem::path url;
+        std::filesystem::path path;
 
         bool operator==(const AudioSource&) const = default;
     };
 
-    std::filesystem::path videoURL;
+    std::filesystem::path videoPath;
     // In the order microphone, system audio, device audio; each kind at most once.
     std::vector<AudioSource> audio;
     // The screen movie's stored size, not turned.
     Size videoSize;
-    std::optional<std::filesystem::path> cameraURL;
+    std::optional<std::filesystem::path> cameraPath;
     // The camera's displayed size (turned by its preferred transform).
     std::optional<Size> cameraSize;
     // Camera start minus screen start on the recording process's clock: positive when the camera began later.
@@ -53,10 +53,10 @@ struct ProjectMedia {
     std::map<std::string, std::string> failedSources;
 
     ProjectMedia() = default;
-    ProjectMedia(std::filesystem::path videoURL, std::vector<AudioSource> audio, Size videoSize)
-        : videoURL(std::move(videoURL)), audio(std::move(audio)), videoSize(videoSize) {}
+    ProjectMedia(std::filesystem::path videoPath, std::vector<AudioSource> audio, Size videoSize)
+        : videoPath(std::move(videoPath)), audio(std::move(audio)), videoSize(videoSize) {}
 
-    std::vector<std::filesystem::path> audioURLs() const;
+    std::vector<std::filesystem::path> audioPaths() const;
 
     // The media of the package's own recording and, when asked, of its clip sources (a clip that can't be
     // loaded is left out of `sources` and named in `failedSources`). Throws StudioError missingMedia when the
@@ -66,7 +66,7 @@ struct ProjectMedia {
     // The package's own recording only.
     static ProjectMedia prepareHost(const ProjectDocument& document);
     // One playable file per microphone session, in session order.
-    static std::vector<std::filesystem::path> microphoneURLs(const ProjectDocument& document);
+    static std::vector<std::filesystem::path> microphonePaths(const ProjectDocument& document);
     // Joins a channel playlist into a movie in the cache folder, or gives the joined movie that is already there
     // and not older than the playlist.
     static std::filesystem::path joinHLS(const std::filesystem::path& playlist, const std::filesystem::path& cache);

@@ -15,8 +15,8 @@ namespace tavrin {
 namespace {
 
 // The picture's pixel size, turned when its orientation turns it a quarter; none when it can't be read.
-std::optional<Size> orientedImageSize(const std::filesystem::path& url) {
-    const auto source = ImageSource::open(url);
+std::optional<Size> orientedImageSize(const std::filesystem::path& path) {
+    const auto source = ImageSource::open(path);
     if (!source || source->count() < 1) {
         return std::nullopt;
     }
@@ -25,7 +25,7 @@ std::optional<Size> orientedImageSize(const std::filesystem::path& url) {
         return std::nullopt;
     }
     Size size{static_cast<double>(stored.width()), static_cast<double>(stored.height())};
-    QImageReader reader(QString::fromStdString(url.string()));
+    QImageReader reader(QString::fromStdString(path.string()));
     if (reader.canRead() && (reader.transformation() & QImageIOHandler::TransformationRotate90) != 0) {
         std::swap(size.width, size.height);
     }
@@ -35,25 +35,25 @@ std::optional<Size> orientedImageSize(const std::filesystem::path& url) {
 }  // namespace
 
 SourceMedia SourceMedia::load(const ClipSource& source, const ProjectDocument& document) {
-    const std::filesystem::path url = document.urlFor(source);
+    const std::filesystem::path path = document.pathFor(source);
     switch (source.kind) {
     case ClipSource::Kind::image: {
-        const auto size = orientedImageSize(url);
+        const auto size = orientedImageSize(path);
         if (!size) {
             throw StudioError::missingMedia(source.path);
         }
-        return Image{url, *size};
+        return Image{path, *size};
     }
     case ClipSource::Kind::video: {
-        const auto asset = MediaAsset::open(url);
+        const auto asset = MediaAsset::open(path);
         const MediaTrack* track = asset->firstTrack(MediaType::video);
         if (track == nullptr) {
             throw StudioError::missingMedia(source.path);
         }
-        return Video{url, track->naturalSize, track->preferredTransform};
+        return Video{path, track->naturalSize, track->preferredTransform};
     }
     case ClipSource::Kind::recording: {
-        const ProjectDocument clip = ProjectDocument::open(url);
+        const ProjectDocument clip = ProjectDocument::open(path);
         auto media = std::make_shared<const ProjectMedia>(ProjectMedia::prepareHost(clip));
         return Recording{std::move(media), clip.config.crop.rect01,
                          std::make_shared<const ProjectSnapshot>(ProjectSnapshot::of(clip))};

@@ -20,12 +20,12 @@ struct ProjectSnapshot;
 class SourceMedia {
 public:
     struct Image {
-        std::filesystem::path url;
+        std::filesystem::path path;
         // Already turned by the picture's orientation.
         Size size;
     };
     struct Video {
-        std::filesystem::path url;
+        std::filesystem::path path;
         // The first video track's stored size and preferred transform.
         Size size;
         AffineTransform transform;

@@ -47,14 +47,14 @@ Waveform Waveform::Builder::finish() {
     return waveform;
 }
 
-Waveform Waveform::load(const std::filesystem::path& url, double msPerBucket) {
-    const auto asset = MediaAsset::open(url);
+Waveform Waveform::load(const std::filesystem::path& path, double msPerBucket) {
+    const auto asset = MediaAsset::open(path);
     const MediaTrack* track = asset->firstTrack(MediaType::audio);
     Builder builder(msPerBucket);
     if (track == nullptr) {
         return builder.finish();
     }
-    AudioTrackDecoder decoder(url, track->index, AudioFormat{sampleRate, 1, AV_SAMPLE_FMT_S16});
+    AudioTrackDecoder decoder(path, track->index, AudioFormat{sampleRate, 1, AV_SAMPLE_FMT_S16});
     std::int16_t buffer[4096];
     try {
         while (const int read = decoder.read(buffer, static_cast<int>(std::size(buffer)))) {

@@ -32,7 +32,7 @@ struct Waveform {
 
     // Decodes the first audio track once, as 8 kHz mono 16-bit samples. A file without audio gives no peaks;
     // a file that can't be opened throws MediaError; a decoding failure part way keeps the buckets completed.
-    static Waveform load(const std::filesystem::path& url, double msPerBucket);
+    static Waveform load(const std::filesystem::path& path, double msPerBucket);
     // The peak of the bucket holding a source time; 0 outside the peaks.
     float peakAtSource(double ms) const;
 };

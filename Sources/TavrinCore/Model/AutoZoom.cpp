@@ -24,7 +24,7 @@ std::vector<double> clickSourceTimes(const ProjectDocument& document) {
     }
     std::vector<MouseEvent> events;
     try {
-        const auto file = PackagePath::resolveInside(document.recordingURL(), *fileName);
+        const auto file = PackagePath::resolveInside(document.recordingPath(), *fileName);
         events = InputLog::decode<MouseEvent>(FileSystem::read(file));
     } catch (const TavrinError&) {
         return {};

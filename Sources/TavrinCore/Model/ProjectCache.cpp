@@ -166,7 +166,7 @@ void markUsed(const fs::path& cache, const fs::path& package) {
 
 void markUsed(const ProjectDocument& document) {
     try {
-        markUsed(document.cacheURL(), document.url());
+        markUsed(document.cachePath(), document.path());
     } catch (const StudioError&) {
         // An id that can't name a folder has no cache.
     }

@@ -54,7 +54,7 @@ std::filesystem::path root();
 
 // Creates the folder, and records the package as its owner or, when it already is, refreshes owner.json's date.
 void markUsed(const std::filesystem::path& cache, const std::filesystem::path& package);
-// The same for the document's cacheURL and package.
+// The same for the document's cachePath and package.
 void markUsed(const ProjectDocument& document);
 
 // Removes, from the root, the project cache folders unused for longer than maxAge seconds and, from an hour of

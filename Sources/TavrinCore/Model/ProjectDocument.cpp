@@ -51,16 +51,16 @@ Slice wholeRecordingSlice(double durationMs) {
 
 }  // namespace
 
-ProjectDocument ProjectDocument::open(const fs::path& url) {
+ProjectDocument ProjectDocument::open(const fs::path& path) {
     ProjectDocument document;
-    document.url_ = url;
-    document.raw_ = ProjectEnvelope::read(url);
+    document.path_ = path;
+    document.raw_ = ProjectEnvelope::read(path);
     const JSONTree& payload = document.raw_.payload;
 
     if (const JSONTree* stored = payload.find("name"); stored != nullptr && stored->isString()) {
         document.name = *stored->stringIf();
     } else {
-        document.name = PackagePath::standardized(url).stem().string();
+        document.name = PackagePath::standardized(path).stem().string();
     }
 
     document.isLegacy_ = payload.find("version") == nullptr;
@@ -99,7 +99,7 @@ ProjectDocument ProjectDocument::open(const fs::path& url) {
     }
 
     document.recording_ =
-        RecordingMetadata::fromData(FileSystem::read(document.recordingURL() / RecordingMetadata::fileName));
+        RecordingMetadata::fromData(FileSystem::read(document.recordingPath() / RecordingMetadata::fileName));
 
     if (document.scenes.empty()) {
         ProjectScene scene;
@@ -119,7 +119,7 @@ ProjectDocument ProjectDocument::open(const fs::path& url) {
 }
 
 ProjectFormat ProjectDocument::format() const {
-    return ProjectFormat::isOwnPackage(url_) ? ProjectFormat::tavrin : ProjectFormat::dedaruVivida;
+    return ProjectFormat::isOwnPackage(path_) ? ProjectFormat::tavrin : ProjectFormat::dedaruVivida;
 }
 
 const RecorderSession* ProjectDocument::displaySession() const {
@@ -140,7 +140,7 @@ double ProjectDocument::recordingDurationMs() const {
     return 0;
 }
 
-fs::path ProjectDocument::urlFor(const ClipSource& source) const { return PackagePath::resolveInside(url_, source.path); }
+fs::path ProjectDocument::pathFor(const ClipSource& source) const { return PackagePath::resolveInside(path_, source.path); }
 
 SourceSpans ProjectDocument::sourceSpans() const { return SourceSpans(recordingDurationMs(), sources); }
 
@@ -161,7 +161,7 @@ std::vector<ClipSource> ProjectDocument::referencedSources() const {
     return referenced;
 }
 
-fs::path ProjectDocument::cacheURL() const {
+fs::path ProjectDocument::cachePath() const {
     std::string id;
     if (const JSONTree* stored = raw_.payload.find("id"); stored != nullptr && stored->isString()) {
         id = *stored->stringIf();
@@ -169,7 +169,7 @@ fs::path ProjectDocument::cacheURL() const {
     if (id.find('/') != std::string::npos || id.find('\0') != std::string::npos) {
         throw StudioError::invalidFormat("the project id “" + id + "” can’t name a cache folder");
     }
-    return UserFolders::caches() / (id + "-" + stableHash(PackagePath::standardized(url_).string()));
+    return UserFolders::caches() / (id + "-" + stableHash(PackagePath::standardized(path_).string()));
 }
 
 std::string ProjectDocument::stableHash(std::string_view text) {
@@ -254,9 +254,9 @@ JSONTree ProjectDocument::projectJSON() const {
 }
 
 void ProjectDocument::save() {
-    const fs::path file = url_ / ProjectEnvelope::fileName;
+    const fs::path file = path_ / ProjectEnvelope::fileName;
     if (FileSystem::entryExists(file)) {
-        AtomicFile::write(url_ / ProjectEnvelope::backupFileName, FileSystem::read(file));
+        AtomicFile::write(path_ / ProjectEnvelope::backupFileName, FileSystem::read(file));
     }
 
     JSONTree payload = projectJSON();
@@ -271,7 +271,7 @@ void ProjectDocument::save() {
         keepsUndecodedSources_ = false;
     }
     if (raw_.payload.find("tavrinSources") != nullptr && format() == ProjectFormat::tavrin) {
-        ProjectFormat::writeMarker(url_, ProjectFormat::clipsFormatVersion);
+        ProjectFormat::writeMarker(path_, ProjectFormat::clipsFormatVersion);
     }
 }
 

@@ -35,7 +35,7 @@ public:
     // JSONParseError for text that is not JSON, StudioError invalidFormat for a file that is not a project or
     // holds a value that can't be written as JSON, and DecodingError for a configuration, scene or metadata
     // that does not decode. Nothing on disk changes.
-    static ProjectDocument open(const std::filesystem::path& url);
+    static ProjectDocument open(const std::filesystem::path& path);
 
     // Gives a package that holds a finished take (recording/metadata.json) its project files: project.json with
     // one scene and the configuration for new recordings, meta.json and recording-markers.json, each written
@@ -65,7 +65,7 @@ public:
     // Removes zoom, layout and mask ranges whose end is not after their start; true when any went.
     bool dropInvertedRanges();
 
-    const std::filesystem::path& url() const { return url_; }
+    const std::filesystem::path& path() const { return path_; }
     const RecordingMetadata& recording() const { return recording_; }
     bool isLegacy() const { return isLegacy_; }
     bool rendersLegacyStyle() const { return rendersLegacyStyle_; }
@@ -74,10 +74,10 @@ public:
     // The first session of the screen recorder; null when there is none.
     const RecorderSession* displaySession() const;
     double recordingDurationMs() const;
-    std::filesystem::path recordingURL() const { return url_ / recordingFolder; }
+    std::filesystem::path recordingPath() const { return path_ / recordingFolder; }
     // The clip's file or package inside this package. Throws StudioError invalidFormat for a path that leads out
     // of the package.
-    std::filesystem::path urlFor(const ClipSource& source) const;
+    std::filesystem::path pathFor(const ClipSource& source) const;
     SourceSpans sourceSpans() const;
     double sourceExtentMs() const;
     // The clip sources in which some slice starts, in the order of `sources`.
@@ -86,7 +86,7 @@ public:
 
     // The project's cache folder (not created): the payload's "id", "-" and the stable hash of the package path,
     // in the caches folder. Throws StudioError invalidFormat when the id could name a folder elsewhere.
-    std::filesystem::path cacheURL() const;
+    std::filesystem::path cachePath() const;
     // 64-bit FNV-1a of the UTF-8 bytes in base 36; the same on every run and machine.
     static std::string stableHash(std::string_view text);
 
@@ -96,7 +96,7 @@ public:
     // leading dots removed, cut at a character boundary so that name and extension fit in 255 bytes.
     static std::string packageFileName(std::string_view name, ProjectFormat format);
     // Renames the package (keeping its kind), writes the new name into project.json and gives the document
-    // loaded from the new place; this document keeps its old url. Throws StudioError rename.
+    // loaded from the new place; this document keeps its old path. Throws StudioError rename.
     ProjectDocument renamingPackage(std::string_view newName) const;
     // Copies a package of either kind into a new own package with a new id and the destination's name. The copy
     // is built beside the destination under a hidden name and only then put in place, so that an existing
@@ -109,7 +109,7 @@ public:
     // destination is swapped out only once the copy and its edits are complete.
     ProjectDocument savingCopy(const std::filesystem::path& to, bool replacing) const;
     // folder/name.tavrin beside the package, or with " 2", " 3", ... after the name, the first that is free.
-    static std::filesystem::path tavrinURL(const std::filesystem::path& beside);
+    static std::filesystem::path tavrinPath(const std::filesystem::path& beside);
     // A Dedaruvivida package saved as an own package beside it; the Dedaruvivida package stays untouched.
     ProjectDocument savingAsTavrinBeside() const;
 
@@ -126,7 +126,7 @@ private:
     JSONTree withAutoMask(JSONTree configTree) const;
     std::vector<ProjectScene> scenesToSave() const;
 
-    std::filesystem::path url_;
+    std::filesystem::path path_;
     RecordingMetadata recording_;
     bool isLegacy_ = false;
     bool rendersLegacyStyle_ = false;

@@ -12,7 +12,7 @@ namespace ProjectFolders {
 
 // A package found in a folder and the last change of its contents; the distant past when that is unknown.
 struct RecentPackage {
-    std::filesystem::path url;
+    std::filesystem::path path;
     std::chrono::system_clock::time_point modified;
 
     bool operator==(const RecentPackage&) const = default;

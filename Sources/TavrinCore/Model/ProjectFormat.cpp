@@ -33,8 +33,8 @@ std::optional<ProjectFormat> ProjectFormat::fromRawValue(std::string_view text) 
     return std::nullopt;
 }
 
-std::optional<ProjectFormat> ProjectFormat::fromURL(const fs::path& url) {
-    fs::path path = url;
+std::optional<ProjectFormat> ProjectFormat::fromPath(const fs::path& package) {
+    fs::path path = package;
     if (!path.has_filename() && path.has_relative_path()) {
         path = path.parent_path();
     }
@@ -45,12 +45,12 @@ std::optional<ProjectFormat> ProjectFormat::fromURL(const fs::path& url) {
     return fromRawValue(lowerASCII(extension.substr(1)));
 }
 
-bool ProjectFormat::isOwnPackage(const fs::path& url) {
-    const auto format = fromURL(url);
+bool ProjectFormat::isOwnPackage(const fs::path& path) {
+    const auto format = fromPath(path);
     return format && format->kind() == tavrin;
 }
 
-fs::path ProjectFormat::newPackageURL(std::string_view name, const fs::path& folder) {
+fs::path ProjectFormat::newPackagePath(std::string_view name, const fs::path& folder) {
     const auto taken = [&](const std::string& candidate) {
         return FileSystem::entryExists(folder / (candidate + ".tavrin")) || FileSystem::entryExists(folder / (candidate + ".dedaruvivida"));
     };

@@ -27,9 +27,9 @@ public:
     // The kind whose raw value is exactly the text.
     static std::optional<ProjectFormat> fromRawValue(std::string_view text);
     // The kind of a package from its path extension in any letter case.
-    static std::optional<ProjectFormat> fromURL(const std::filesystem::path& url);
-    static bool isProject(const std::filesystem::path& url) { return fromURL(url).has_value(); }
-    static bool isOwnPackage(const std::filesystem::path& url);
+    static std::optional<ProjectFormat> fromPath(const std::filesystem::path& path);
+    static bool isProject(const std::filesystem::path& path) { return fromPath(path).has_value(); }
+    static bool isOwnPackage(const std::filesystem::path& path);
 
     // The path extension without the dot.
     std::string_view rawValue() const { return kind_ == tavrin ? "tavrin" : "dedaruvivida"; }
@@ -38,7 +38,7 @@ public:
 
     // folder/name.tavrin, or with " 2", " 3", ... after the name, the first that no package of either kind takes.
     // Creates nothing; the name is used as given.
-    static std::filesystem::path newPackageURL(std::string_view name, const std::filesystem::path& folder);
+    static std::filesystem::path newPackagePath(std::string_view name, const std::filesystem::path& folder);
 
     // Writes {"formatVersion": n} to the package's marker file atomically. Throws AtomicFileError.
     static void writeMarker(const std::filesystem::path& package, int formatVersion);

@@ -23,9 +23,9 @@ QString trimmed(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).trimmed();
 }
 
-std::optional<fs::path> cacheURLOf(const ProjectDocument& document) {
+std::optional<fs::path> cachePathOf(const ProjectDocument& document) {
     try {
-        return document.cacheURL();
+        return document.cachePath();
     } catch (const StudioError&) {
         return std::nullopt;
     }
@@ -68,9 +68,9 @@ ProjectDocument ProjectDocument::renamingPackage(std::string_view newName) const
     if (displayName.empty() || fileName.empty()) {
         throw StudioError::rename("the name is empty");
     }
-    const fs::path package = PackagePath::standardized(url_);
+    const fs::path package = PackagePath::standardized(path_);
     const fs::path target = package.parent_path() / (fileName + "." + std::string(kind.pathExtension()));
-    const auto oldCache = cacheURLOf(*this);
+    const auto oldCache = cachePathOf(*this);
 
     if (target != package && FileSystem::entryExists(target)) {
         std::error_code error;
@@ -97,7 +97,7 @@ ProjectDocument ProjectDocument::renamingPackage(std::string_view newName) const
     ProjectEnvelope::rewrite(target, [&](JSONTree& payload) { payload["name"] = displayName; });
     ProjectDocument renamed = open(target);
 
-    const auto newCache = cacheURLOf(renamed);
+    const auto newCache = cachePathOf(renamed);
     if (oldCache && newCache && *oldCache != *newCache && FileSystem::entryExists(*oldCache) &&
         !FileSystem::entryExists(*newCache)) {
         std::error_code ignored;

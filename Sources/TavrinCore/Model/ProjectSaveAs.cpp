@@ -149,14 +149,14 @@ ProjectDocument ProjectDocument::savingEdits(const fs::path& intoCopyAt) const {
 }
 
 ProjectDocument ProjectDocument::savingCopy(const fs::path& to, bool replacing) const {
-    checkCopy(url_, to, replacing);
-    const fs::path staging = stageCopy(url_, to);
+    checkCopy(path_, to, replacing);
+    const fs::path staging = stageCopy(path_, to);
     asSaveAs(staging, [&] { return withEdits(*this, staging); });
     publishCopy(staging, to, replacing);
     return open(to);
 }
 
-fs::path ProjectDocument::tavrinURL(const fs::path& beside) {
+fs::path ProjectDocument::tavrinPath(const fs::path& beside) {
     const fs::path package = PackagePath::standardized(beside);
     const std::string base = package.stem().string();
     fs::path candidate = package.parent_path() / (base + ".tavrin");
@@ -167,10 +167,10 @@ fs::path ProjectDocument::tavrinURL(const fs::path& beside) {
 }
 
 ProjectDocument ProjectDocument::savingAsTavrinBeside() const {
-    if (ProjectFormat::fromURL(url_) != ProjectFormat(ProjectFormat::dedaruVivida)) {
+    if (ProjectFormat::fromPath(path_) != ProjectFormat(ProjectFormat::dedaruVivida)) {
         throw StudioError::saveAs("already a Tavrin project");
     }
-    return savingCopy(tavrinURL(url_), false);
+    return savingCopy(tavrinPath(path_), false);
 }
 
 }  // namespace tavrin

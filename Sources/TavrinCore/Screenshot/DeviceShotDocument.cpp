@@ -9,16 +9,16 @@
 
 namespace tavrin::DeviceShotDocument {
 
-ShotPackage create(const std::filesystem::path& url, const QImage& raw, const ShotPreferences& prefs,
+ShotPackage create(const std::filesystem::path& path, const QImage& raw, const ShotPreferences& prefs,
                    const std::optional<DeviceCatalog>& catalog, const WallpaperSource& wallpaper) {
-    return create(url, raw, prefs, catalog, wallpaper, ShotBackgroundDefaults::wallpaper());
+    return create(path, raw, prefs, catalog, wallpaper, ShotBackgroundDefaults::wallpaper());
 }
 
-ShotPackage create(const std::filesystem::path& url, const QImage& raw, const ShotPreferences& prefs,
+ShotPackage create(const std::filesystem::path& path, const QImage& raw, const ShotPreferences& prefs,
                    const std::optional<DeviceCatalog>& catalog, const WallpaperSource& wallpaper,
                    const std::optional<std::string>& wallpaperName) {
     const QSize size = raw.size();
-    ShotPackage package = ShotPackage::create(url, pngData(raw), "png", retinaFactor(size));
+    ShotPackage package = ShotPackage::create(path, pngData(raw), "png", retinaFactor(size));
     const auto resolved = ShotBackgroundDefaults::wallpaperBackground(wallpaperName, wallpaper);
     package.document.globals = globals(size, prefs, catalog, resolved);
     if (resolved) {

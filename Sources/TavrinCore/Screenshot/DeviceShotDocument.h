@@ -22,10 +22,10 @@ using WallpaperSource = ShotBackgroundDefaults::WallpaperSource;
 
 // Writes the package: the capture as the PNG main image, the device globals, and the default wallpaper copied
 // into the package (the built-in gradient when there is none). Throws ShotPackageError.
-ShotPackage create(const std::filesystem::path& url, const QImage& raw, const ShotPreferences& prefs,
+ShotPackage create(const std::filesystem::path& path, const QImage& raw, const ShotPreferences& prefs,
                    const std::optional<DeviceCatalog>& catalog, const WallpaperSource& wallpaper);
 // The same with the wallpaper's name given instead of the asset library's default one.
-ShotPackage create(const std::filesystem::path& url, const QImage& raw, const ShotPreferences& prefs,
+ShotPackage create(const std::filesystem::path& path, const QImage& raw, const ShotPreferences& prefs,
                    const std::optional<DeviceCatalog>& catalog, const WallpaperSource& wallpaper,
                    const std::optional<std::string>& wallpaperName);
 

@@ -43,9 +43,9 @@ void apply(const std::vector<ShotObject>& objects, ShotDocument& document, const
     document.objects.insert(document.objects.end(), objects.begin(), objects.end());
 }
 
-ShotPackage plainDocument(const std::filesystem::path& url, const QImage& raw, double retinaFactor,
+ShotPackage plainDocument(const std::filesystem::path& path, const QImage& raw, double retinaFactor,
                           const std::vector<ShotObject>& objects, const ShotPreferences& prefs) {
-    ShotPackage package = ShotPackage::create(url, DeviceShotDocument::pngData(raw), "png", retinaFactor);
+    ShotPackage package = ShotPackage::create(path, DeviceShotDocument::pngData(raw), "png", retinaFactor);
     apply(objects, package.document, prefs);
     package.write();
     return package;

@@ -31,7 +31,7 @@ std::vector<ShotObject> redactions(const std::vector<Rect>& covers, double image
 // look and strength where it has none.
 void apply(const std::vector<ShotObject>& objects, ShotDocument& document, const ShotPreferences& prefs);
 // A new package of the capture as PNG with the redactions applied, written without a preview.
-ShotPackage plainDocument(const std::filesystem::path& url, const QImage& raw, double retinaFactor,
+ShotPackage plainDocument(const std::filesystem::path& path, const QImage& raw, double retinaFactor,
                           const std::vector<ShotObject>& objects, const ShotPreferences& prefs);
 
 }  // namespace ShotAutoRedact

@@ -93,33 +93,33 @@ void collectFileNames(const JSONTree& tree, std::set<std::string, std::less<>>& 
 
 }  // namespace
 
-ShotPackage ShotPackage::create(const fs::path& url, std::string_view mainImage, const std::string& format,
+ShotPackage ShotPackage::create(const fs::path& path, std::string_view mainImage, const std::string& format,
                                 double retinaFactor) {
     for (const char* folder : {"files", "previews"}) {
         std::error_code error;
-        fs::create_directories(url / folder, error);
-        if (error || !fs::is_directory(url / folder)) {
+        fs::create_directories(path / folder, error);
+        if (error || !fs::is_directory(path / folder)) {
             throw ShotPackageError(Case::fileWrapperWrite);
         }
     }
-    ShotPackage package(url, ShotDocument(), ShotMeta::current());
+    ShotPackage package(path, ShotDocument(), ShotMeta::current());
     const fs::path stored = package.storeNewFile(mainImage, format);
     package.document = ShotDocument({stored.filename().string(), 0}, {}, ShotGlobals(), format, retinaFactor);
     package.write();
     return package;
 }
 
-ShotPackage::Opened ShotPackage::open(const fs::path& url) {
-    const auto documentBytes = FileBytes::read(url / "document.json");
+ShotPackage::Opened ShotPackage::open(const fs::path& path) {
+    const auto documentBytes = FileBytes::read(path / "document.json");
     if (!documentBytes) {
         throw ShotPackageError(Case::fileWrapperRead);
     }
-    const auto metaBytes = FileBytes::read(url / "meta.json");
+    const auto metaBytes = FileBytes::read(path / "meta.json");
     if (!metaBytes) {
         throw ShotPackageError(Case::fileWrapperRead);
     }
     std::error_code error;
-    if (!fs::exists(url / "files", error)) {
+    if (!fs::exists(path / "files", error)) {
         throw ShotPackageError(Case::fileWrapperRead);
     }
     ShotMeta meta;
@@ -134,8 +134,8 @@ ShotPackage::Opened ShotPackage::open(const fs::path& url) {
     } catch (const TavrinError&) {
         throw ShotPackageError(Case::fileWrapperRead);
     }
-    ShotPackage package(url, std::move(document), meta);
-    const fs::path mainImage = package.fileURL(package.document.mainImage);
+    ShotPackage package(path, std::move(document), meta);
+    const fs::path mainImage = package.filePath(package.document.mainImage);
     if (!fs::exists(mainImage, error)) {
         throw ShotPackageError(Case::imageObjectNotFound);
     }
@@ -144,8 +144,8 @@ ShotPackage::Opened ShotPackage::open(const fs::path& url) {
 
 void ShotPackage::write(const std::optional<QImage>& preview) {
     try {
-        AtomicFile::write(url_ / "document.json", document.encodedJSON());
-        AtomicFile::write(url_ / "meta.json", JSONTree::data(JSONTree::encode(ShotMeta::current()), false, true));
+        AtomicFile::write(path_ / "document.json", document.encodedJSON());
+        AtomicFile::write(path_ / "meta.json", JSONTree::data(JSONTree::encode(ShotMeta::current()), false, true));
     } catch (const TavrinError&) {
         throw ShotPackageError(Case::propertyNotEncodable);
     }
@@ -154,13 +154,13 @@ void ShotPackage::write(const std::optional<QImage>& preview) {
         return;
     }
     std::error_code ignored;
-    fs::create_directories(url_ / "previews", ignored);
-    writePNG(previewURL(), *preview);
+    fs::create_directories(path_ / "previews", ignored);
+    writePNG(previewPath(), *preview);
     const auto thumbnail = scaled(*preview, thumbnailWidth);
     if (!thumbnail) {
         throw ShotPackageError(Case::fileWrapperWrite);
     }
-    writePNG(thumbnailURL(), *thumbnail);
+    writePNG(thumbnailPath(), *thumbnail);
 }
 
 ShotFileReference ShotPackage::addFile(std::string_view bytes, std::string_view ext, std::int64_t fileType) const {
@@ -169,14 +169,14 @@ ShotFileReference ShotPackage::addFile(std::string_view bytes, std::string_view 
 
 fs::path ShotPackage::storeNewFile(std::string_view bytes, std::string_view ext) const {
     const std::string name = ShotRandom::alphanumeric(32) + "." + std::string(ext);
-    const fs::path path = fileURL({name, 1});
+    const fs::path path = filePath({name, 1});
     if (!writeBytes(path, bytes)) {
         throw ShotPackageError(Case::fileReferenceContents);
     }
     return path;
 }
 
-fs::path ShotPackage::fileURL(const ShotFileReference& reference) const {
+fs::path ShotPackage::filePath(const ShotFileReference& reference) const {
     if (!ShotFileReference::isPlainName(reference.name)) {
         throw ShotPackageError(Case::fileReferenceOutsidePackage);
     }
@@ -197,7 +197,7 @@ fs::path ShotPackage::fileURL(const ShotFileReference& reference) const {
 }
 
 std::string ShotPackage::data(const ShotFileReference& reference) const {
-    auto bytes = FileBytes::read(fileURL(reference));
+    auto bytes = FileBytes::read(filePath(reference));
     if (!bytes) {
         throw ShotPackageError(Case::fileReferenceContents);
     }

@@ -25,9 +25,9 @@ public:
     static constexpr int thumbnailWidth = 256;
 
     // Makes the folders, stores the main image under a random name and writes a first document without preview.
-    static ShotPackage create(const std::filesystem::path& url, std::string_view mainImage, const std::string& format,
+    static ShotPackage create(const std::filesystem::path& path, std::string_view mainImage, const std::string& format,
                               double retinaFactor);
-    static Opened open(const std::filesystem::path& url);
+    static Opened open(const std::filesystem::path& path);
 
     // Writes "document.json" and "meta.json" (this application's metadata), removes files no reference names, and
     // with a preview writes "previews/preview.png" and a thumbnail 256 pixels wide. Every file is replaced
@@ -38,32 +38,32 @@ public:
 
     // "files/<name>" inside the package, whether or not it exists. Throws fileReferenceOutsidePackage when the
     // name is not a plain file name or names a link that leads out of the folder.
-    std::filesystem::path fileURL(const ShotFileReference& reference) const;
+    std::filesystem::path filePath(const ShotFileReference& reference) const;
     std::string data(const ShotFileReference& reference) const;
     // The first image of the file; nothing when it is missing, unreadable or unsafe.
     std::optional<QImage> image(const ShotFileReference& reference) const;
 
-    std::filesystem::path previewURL() const { return url_ / "previews" / "preview.png"; }
-    std::filesystem::path thumbnailURL() const { return url_ / "previews" / "thumbnail.png"; }
+    std::filesystem::path previewPath() const { return path_ / "previews" / "preview.png"; }
+    std::filesystem::path thumbnailPath() const { return path_ / "previews" / "thumbnail.png"; }
 
     // The image scaled to the width, the height in proportion (at least 1), 8-bit premultiplied RGBA.
     static std::optional<QImage> scaled(const QImage& image, int width);
 
-    const std::filesystem::path& url() const { return url_; }
+    const std::filesystem::path& path() const { return path_; }
 
     ShotDocument document;
     // As read when opened or created; writing stores the running application's metadata instead.
     ShotMeta meta;
 
 private:
-    ShotPackage(std::filesystem::path url, ShotDocument document, ShotMeta meta)
-        : document(std::move(document)), meta(std::move(meta)), url_(std::move(url)) {}
+    ShotPackage(std::filesystem::path path, ShotDocument document, ShotMeta meta)
+        : document(std::move(document)), meta(std::move(meta)), path_(std::move(path)) {}
 
-    std::filesystem::path filesFolder() const { return url_ / "files"; }
+    std::filesystem::path filesFolder() const { return path_ / "files"; }
     void removeUnreferencedFiles() const;
     std::filesystem::path storeNewFile(std::string_view bytes, std::string_view ext) const;
 
-    std::filesystem::path url_;
+    std::filesystem::path path_;
 };
 
 struct ShotPackage::Opened {

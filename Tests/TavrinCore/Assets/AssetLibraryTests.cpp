@@ -144,13 +144,13 @@ TEST_F(AssetLibraryTest, ResolvesImagePathsOfProjects) {
 
 TEST_F(AssetLibraryTest, ThumbnailsNameFramesOnlyThroughTheirSource) {
     auto assets = library();
-    EXPECT_EQ(assets->systemBackgroundThumbnailURL("desktop/backgrounds/hills.jpg"),
+    EXPECT_EQ(assets->systemBackgroundThumbnailPath("desktop/backgrounds/hills.jpg"),
               folder / "share/backgrounds/.thumbnails/hills.png");
-    EXPECT_EQ(assets->systemBackgroundThumbnailURL("Colours/red.png"), folder / "Wallpapers/Colours/red.png");
-    EXPECT_FALSE(assets->systemBackgroundThumbnailURL("desktop/backgrounds/pair-l.png#1"));
+    EXPECT_EQ(assets->systemBackgroundThumbnailPath("Colours/red.png"), folder / "Wallpapers/Colours/red.png");
+    EXPECT_FALSE(assets->systemBackgroundThumbnailPath("desktop/backgrounds/pair-l.png#1"));
     const auto frame = assets->thumbnailSource("desktop/backgrounds/pair-l.png#1");
     ASSERT_TRUE(frame);
-    EXPECT_EQ(frame->url, folder / "share/backgrounds/pair-d.png");
+    EXPECT_EQ(frame->path, folder / "share/backgrounds/pair-d.png");
     EXPECT_EQ(assets->desktopPictureFrames("desktop/backgrounds/pair-l.png#1").kind,
               DesktopPictureFrameState::Kind::frames);
     EXPECT_EQ(assets->desktopPictureFrames("desktop/backgrounds/hills.jpg"), DesktopPictureFrameState::single());

@@ -338,7 +338,7 @@ TEST(CursorSetsShipped, EverySetIsCompleteAndRenders) {
     ASSERT_GE(sets.size(), 2u);
     EXPECT_EQ(sets.front().id, "macos-tahoe");
     const auto pointer = sets.front().cursors.at("pointer").front();
-    EXPECT_EQ(pointer.url.filename(), "pointer-1__14-6.svg");
+    EXPECT_EQ(pointer.file.filename(), "pointer-1__14-6.svg");
     for (const auto& set : sets) {
         EXPECT_GE(set.cursors.size(), 42u) << set.id;
     }

@@ -130,12 +130,12 @@ TEST_F(DesktopScanTest, FindsAndOrdersThePictures) {
                          "desktop/wallpapers/Harbour", "desktop/Downloads/Sequoia.download",
                          "desktop/backgrounds/zebra.jpg", "desktop/backgrounds/Solid Colors/Teal.png"}));
     const auto& pair = pictures[1];
-    EXPECT_EQ(pair.darkImageURL, root / "theme/night.png");
-    EXPECT_EQ(pictures[4].imageURL, package / "contents/images/3840x2160.png");
-    EXPECT_EQ(pictures[4].darkImageURL, package / "contents/images_dark/3840x2160.png");
-    EXPECT_EQ(pictures[4].thumbnailURL, package / "contents/screenshot.png");
+    EXPECT_EQ(pair.darkImagePath, root / "theme/night.png");
+    EXPECT_EQ(pictures[4].imagePath, package / "contents/images/3840x2160.png");
+    EXPECT_EQ(pictures[4].darkImagePath, package / "contents/images_dark/3840x2160.png");
+    EXPECT_EQ(pictures[4].thumbnailPath, package / "contents/screenshot.png");
     EXPECT_EQ(pictures[4].title(), "Harbour");
-    EXPECT_EQ(pictures[6].thumbnailURL, root / ".thumbnails/zebra.jpg");
+    EXPECT_EQ(pictures[6].thumbnailPath, root / ".thumbnails/zebra.jpg");
     EXPECT_EQ(pictures[7].kind, DesktopPicture::Kind::solidColor);
     EXPECT_EQ(pictures[5].kind, DesktopPicture::Kind::download);
     EXPECT_EQ(pictures[5].assetID, "Sequoia");

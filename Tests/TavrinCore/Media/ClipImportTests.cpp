@@ -180,7 +180,7 @@ TEST_F(Import, PreparationReportsClipsThatFailToLoad) {
     EXPECT_NE(media.failedSources.at("OUT").find("leads outside"), std::string::npos);
     // The host has no camera of its own and borrows the clip recording's size, not its file.
     EXPECT_EQ(media.cameraSize, (Size{32, 48}));
-    EXPECT_FALSE(media.cameraURL);
+    EXPECT_FALSE(media.cameraPath);
     EXPECT_FALSE(ProjectMedia::prepare(host, false).cameraSize);
     // Building a scene that plays the missing clip names it.
     const auto built = MultiCompositionBuilder::build(host, media, {testing::makeSlice(120000, 120500)}, true, false,

@@ -130,7 +130,7 @@ TEST_F(SingleComposition, MutesAndMissingTracks) {
     EXPECT_TRUE(empty.audioMix->inputParameters[0].volumeRamps.empty());
 
     ProjectMedia soundOnly = media;
-    soundOnly.videoURL = folder / "system.m4a";
+    soundOnly.videoPath = folder / "system.m4a";
     try {
         CompositionBuilder::build(soundOnly, slices, true, false, false);
         FAIL();
@@ -147,7 +147,7 @@ protected:
         MovieSpec camera = testing::pictureSpec(30, 1000);
         camera.displayMatrix = AffineTransform{0, 1, -1, 0, 48, 0};
         writeMovie(folder / "camera.mp4", camera);
-        media.cameraURL = folder / "camera.mp4";
+        media.cameraPath = folder / "camera.mp4";
         media.cameraOffsetMs = 500;
     }
 };
@@ -176,7 +176,7 @@ TEST_F(CameraComposition, HoldsTheFirstFrameUntilTheCameraStartsAndKeepsSliceLen
 TEST_F(CameraComposition, CameraTransformTurnsFromTheBottomLeftOrigin) {
     EXPECT_EQ(CompositionBuilder::cameraTransform(media), (AffineTransform{0, -1, 1, 0, 0, 64}));
     ProjectMedia none = media;
-    none.cameraURL.reset();
+    none.cameraPath.reset();
     EXPECT_EQ(CompositionBuilder::cameraTransform(none), AffineTransform::identity());
     EXPECT_FALSE(CompositionBuilder::buildCamera(none, {makeSlice(0, 1000)}, std::nullopt));
 }
@@ -186,7 +186,7 @@ TEST_F(CameraComposition, MultiClipCameraFollowsEachSlicesRecording) {
     writeMovie(folder / "clip-camera.mp4", testing::pictureSpec(30, 2000));
     auto clipMedia = std::make_shared<ProjectMedia>(folder / "screen.mp4", std::vector<ProjectMedia::AudioSource>{},
                                                     Size{64, 48});
-    clipMedia->cameraURL = folder / "clip-camera.mp4";
+    clipMedia->cameraPath = folder / "clip-camera.mp4";
     media.sources.emplace("REC", SourceMedia(SourceMedia::Recording{clipMedia, Rect01::full(), nullptr}));
     media.sources.emplace("MOV", SourceMedia(SourceMedia::Video{folder / "screen.mp4", {64, 48}, {}}));
     SourceSpans spans(3000, {ClipSource("REC", ClipSource::Kind::recording, "clips/REC.tavrin", "R", 60000, 3000,

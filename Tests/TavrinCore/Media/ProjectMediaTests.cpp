@@ -51,11 +51,11 @@ TEST_F(PackageMedia, PreparesJoinsAndComposesARecordingWithCameraAndMicrophone) 
                                  .build();
     const ProjectDocument document = ProjectDocument::open(package);
     const ProjectMedia media = ProjectMedia::prepare(document, true);
-    const fs::path cache = document.cacheURL();
-    EXPECT_EQ(media.videoURL, cache / "channel-1-display-0.mp4");
+    const fs::path cache = document.cachePath();
+    EXPECT_EQ(media.videoPath, cache / "channel-1-display-0.mp4");
     EXPECT_EQ(media.audio, (std::vector<ProjectMedia::AudioSource>{{Kind::microphone, cache / "channel-2-microphone-0.mp4"}}));
     EXPECT_EQ(media.videoSize, (Size{64, 48}));
-    EXPECT_EQ(media.cameraURL, cache / "channel-4-webcam-0.mp4");
+    EXPECT_EQ(media.cameraPath, cache / "channel-4-webcam-0.mp4");
     EXPECT_EQ(media.cameraSize, (Size{48, 64}));
     EXPECT_EQ(media.cameraOffsetMs, 500);
     EXPECT_TRUE(fs::exists(cache / "owner.json"));
@@ -106,10 +106,10 @@ TEST_F(PackageMedia, PreparesJoinsAndComposesARecordingWithCameraAndMicrophone) 
 TEST_F(PackageMedia, ReopeningReusesTheJoinedMovies) {
     const fs::path package = RecordingPackageBuilder(folder / "Demo.tavrin").screen(testing::pictureSpec(30)).build();
     const ProjectDocument document = ProjectDocument::open(package);
-    const fs::path movie = ProjectMedia::prepareHost(document).videoURL;
+    const fs::path movie = ProjectMedia::prepareHost(document).videoPath;
     const auto joinedAt = fs::last_write_time(movie);
     fs::remove(package / "recording/channel-1-display-0-0001.m4s");  // not looked at again
-    EXPECT_EQ(ProjectMedia::prepareHost(ProjectDocument::open(package)).videoURL, movie);
+    EXPECT_EQ(ProjectMedia::prepareHost(ProjectDocument::open(package)).videoPath, movie);
     EXPECT_EQ(fs::last_write_time(movie), joinedAt);
 }
 
@@ -123,7 +123,7 @@ TEST_F(PackageMedia, DamagedRecordingsGiveClearErrors) {
     // A missing microphone segment leaves the microphone out; a missing screen segment fails.
     fs::remove(recording / "channel-2-microphone-0-0001.m4s");
     EXPECT_TRUE(ProjectMedia::prepare(ProjectDocument::open(package), true).audio.empty());
-    EXPECT_EQ(message([&] { ProjectMedia::microphoneURLs(ProjectDocument::open(package)); }),
+    EXPECT_EQ(message([&] { ProjectMedia::microphonePaths(ProjectDocument::open(package)); }),
               "Missing media: missing segment channel-2-microphone-0-0001.m4s of channel-2-microphone-0.m3u8");
     const std::string segment = testing::readFile(recording / "channel-1-display-0-0002.m4s");
     fs::remove(recording / "channel-1-display-0-0002.m4s");
@@ -184,13 +184,13 @@ TEST_F(PackageMedia, ExternalDevicesAndOptionalChannels) {
     ASSERT_EQ(media.audio.size(), 2u);
     EXPECT_EQ(media.audio[0].kind, Kind::system);
     EXPECT_EQ(media.audio[1].kind, Kind::device);
-    EXPECT_FALSE(media.cameraURL);
+    EXPECT_FALSE(media.cameraPath);
     EXPECT_FALSE(media.cameraSize);
     EXPECT_EQ(media.cameraOffsetMs, 0);
-    EXPECT_TRUE(ProjectMedia::microphoneURLs(document).empty());
+    EXPECT_TRUE(ProjectMedia::microphonePaths(document).empty());
     const ProjectSnapshot snapshot = ProjectSnapshot::of(document);
     EXPECT_TRUE(snapshot.isExternalDevice);
-    EXPECT_EQ(snapshot.recordingURL, package / "recording");
+    EXPECT_EQ(snapshot.recordingPath, package / "recording");
     EXPECT_EQ(snapshot.recordingDurationMs, 1000);
 }
 

@@ -95,12 +95,12 @@ TEST(AutoZoom, UnreadableOrUnsafeLogsGiveNoClicks) {
     const auto byName = documentWith("ByName.tavrin", [](ProjectPackageBuilder& b) { b.clicks({}, "../../secret.json"); });
     EXPECT_TRUE(AutoZoom::clickSourceTimes(byName).empty());
     const auto byLink = documentWith("ByLink.tavrin", [](ProjectPackageBuilder& b) { b.clicks({}, "link.json"); });
-    fs::remove(byLink.recordingURL() / "link.json");
-    fs::create_symlink(folder / "secret.json", byLink.recordingURL() / "link.json");
+    fs::remove(byLink.recordingPath() / "link.json");
+    fs::create_symlink(folder / "secret.json", byLink.recordingPath() / "link.json");
     EXPECT_TRUE(AutoZoom::clickSourceTimes(byLink).empty());
 
     const auto malformed = documentWith("Malformed.tavrin", [](ProjectPackageBuilder& b) { b.clicksAt({5000}); });
-    std::ofstream(malformed.recordingURL() / ProjectPackageBuilder::clicksFile) << R"([{"type":"mouseDown"}])";
+    std::ofstream(malformed.recordingPath() / ProjectPackageBuilder::clicksFile) << R"([{"type":"mouseDown"}])";
     EXPECT_TRUE(AutoZoom::clickSourceTimes(malformed).empty());
 
     const auto noScreen = documentWith("NoScreen.tavrin", [](ProjectPackageBuilder& b) { b.screen(0, "none").clicksAt({5000}); });

@@ -446,14 +446,14 @@ TEST(ProjectDocument, StableHashAndCacheFolder) {
     const fs::path package = ProjectPackageBuilder(folder / "Demo.tavrin").payload(ProjectPackageBuilder::ownPayload()).build();
     fs::create_directories(folder / "x");
     const ProjectDocument document = ProjectDocument::open(folder.path() / "x" / ".." / "Demo.tavrin" / "");
-    EXPECT_EQ(document.cacheURL(),
+    EXPECT_EQ(document.cachePath(),
               folder / "caches" / "Tavrin" / ("P1-" + ProjectDocument::stableHash(package.string())));
 
     JSONTree payload = ProjectPackageBuilder::ownPayload();
     payload["id"] = "../../elsewhere";
     ProjectPackageBuilder(folder / "Bad.tavrin").payload(payload).build();
     try {
-        (void)ProjectDocument::open(folder / "Bad.tavrin").cacheURL();
+        (void)ProjectDocument::open(folder / "Bad.tavrin").cachePath();
         ADD_FAILURE() << "an id with a slash named a folder";
     } catch (const StudioError& error) {
         EXPECT_EQ(error.description(), "Invalid project: the project id “../../elsewhere” can’t name a cache folder");
@@ -471,14 +471,14 @@ TEST(ProjectDocument, ClipPathsMustStayInsideThePackage) {
 
     ClipSource source;
     source.path = "clips/a.mov";
-    EXPECT_EQ(document.urlFor(source), package / "clips" / "a.mov");
+    EXPECT_EQ(document.pathFor(source), package / "clips" / "a.mov");
     source.path = "clips/inner/metadata.json";
-    EXPECT_EQ(document.urlFor(source), package / "clips" / "inner" / "metadata.json");
+    EXPECT_EQ(document.pathFor(source), package / "clips" / "inner" / "metadata.json");
     for (const char* path : {"../Other.tavrin/clip.mov", "clips/../../x.mov", "/etc/passwd", "clips/escape/a.mov"}) {
         SCOPED_TRACE(path);
         source.path = path;
         try {
-            (void)document.urlFor(source);
+            (void)document.pathFor(source);
             ADD_FAILURE() << "accepted";
         } catch (const StudioError& error) {
             EXPECT_EQ(error.description(),
@@ -488,7 +488,7 @@ TEST(ProjectDocument, ClipPathsMustStayInsideThePackage) {
     for (const char* path : {"", ".", "clips/.."}) {
         SCOPED_TRACE(path);
         source.path = path;
-        EXPECT_THROW((void)document.urlFor(source), StudioError);
+        EXPECT_THROW((void)document.pathFor(source), StudioError);
     }
 }
 

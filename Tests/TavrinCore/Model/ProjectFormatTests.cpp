@@ -33,7 +33,7 @@ TEST(ProjectFormat, KindComesFromThePathExtension) {
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.path);
-        const auto format = ProjectFormat::fromURL(testCase.path);
+        const auto format = ProjectFormat::fromPath(testCase.path);
         EXPECT_EQ(format ? std::optional(format->kind()) : std::nullopt, testCase.kind);
         EXPECT_EQ(ProjectFormat::isProject(testCase.path), testCase.kind.has_value());
     }
@@ -42,15 +42,15 @@ TEST(ProjectFormat, KindComesFromThePathExtension) {
     EXPECT_EQ(ProjectFormat(ProjectFormat::dedaruVivida).pathExtension(), "dedaruvivida");
 }
 
-TEST(ProjectFormat, NewPackageURLAvoidsNamesOfEitherKind) {
+TEST(ProjectFormat, NewPackagePathAvoidsNamesOfEitherKind) {
     TemporaryDirectory folder;
     fs::create_directories(folder / "Recording.dedaruvivida");
-    EXPECT_EQ(ProjectFormat::newPackageURL("Recording", folder.path()), folder / "Recording 2.tavrin");
+    EXPECT_EQ(ProjectFormat::newPackagePath("Recording", folder.path()), folder / "Recording 2.tavrin");
     fs::create_directories(folder / "Recording 2.tavrin");
-    EXPECT_EQ(ProjectFormat::newPackageURL("Recording", folder.path()), folder / "Recording 3.tavrin");
-    EXPECT_EQ(ProjectFormat::newPackageURL("Other", folder.path()), folder / "Other.tavrin");
+    EXPECT_EQ(ProjectFormat::newPackagePath("Recording", folder.path()), folder / "Recording 3.tavrin");
+    EXPECT_EQ(ProjectFormat::newPackagePath("Other", folder.path()), folder / "Other.tavrin");
     folder.write("Other.tavrin", "a file takes the name too");
-    EXPECT_EQ(ProjectFormat::newPackageURL("Other", folder.path()), folder / "Other 2.tavrin");
+    EXPECT_EQ(ProjectFormat::newPackagePath("Other", folder.path()), folder / "Other 2.tavrin");
 }
 
 TEST(ProjectFormat, MarkerHoldsOnlyTheVersion) {
@@ -94,11 +94,11 @@ TEST(ProjectFolders, RecentPackagesNewestFirstEachFolderOnce) {
     fs::create_directory_symlink(folder / "one", folder / "link");
 
     const auto recent = ProjectFolders::recentPackages({folder / "one", folder / "link", folder / "two", folder / "none"}, 10);
-    std::vector<fs::path> urls;
+    std::vector<fs::path> paths;
     for (const auto& entry : recent) {
-        urls.push_back(entry.url);
+        paths.push_back(entry.path);
     }
-    EXPECT_EQ(urls, (std::vector<fs::path>{b, c, a, sameDateFirst, sameDateSecond}));
+    EXPECT_EQ(paths, (std::vector<fs::path>{b, c, a, sameDateFirst, sameDateSecond}));
     EXPECT_TRUE(ProjectFolders::recentPackages({folder / "one"}, 0).empty());
     EXPECT_EQ(ProjectFolders::recentPackages({folder / "one"}, 1).size(), 1u);
 }

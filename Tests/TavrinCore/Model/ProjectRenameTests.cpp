@@ -60,18 +60,18 @@ protected:
 TEST_F(ProjectRenameTest, RenameMovesThePackageAndKeepsTheDisplayName) {
     const ProjectDocument document = ProjectDocument::open(package("Demo.tavrin"));
     const ProjectDocument renamed = document.renamingPackage("  a/b ");
-    EXPECT_EQ(renamed.url(), folder_ / "a-b.tavrin");
+    EXPECT_EQ(renamed.path(), folder_ / "a-b.tavrin");
     EXPECT_EQ(renamed.name, "a/b");
     EXPECT_FALSE(fs::exists(folder_ / "Demo.tavrin"));
-    EXPECT_EQ(document.url(), folder_ / "Demo.tavrin");
-    EXPECT_EQ(*testing::projectPayload(renamed.url()).find("id"), JSONTree("P1"));
+    EXPECT_EQ(document.path(), folder_ / "Demo.tavrin");
+    EXPECT_EQ(*testing::projectPayload(renamed.path()).find("id"), JSONTree("P1"));
 }
 
 TEST_F(ProjectRenameTest, RenameToTheSameNameOnlyRewritesTheName) {
-    const fs::path url = package("Demo.tavrin");
-    const ProjectDocument renamed = ProjectDocument::open(url).renamingPackage(" Demo ");
-    EXPECT_EQ(renamed.url(), url);
-    EXPECT_EQ(*testing::projectPayload(url).find("name"), JSONTree("Demo"));
+    const fs::path path = package("Demo.tavrin");
+    const ProjectDocument renamed = ProjectDocument::open(path).renamingPackage(" Demo ");
+    EXPECT_EQ(renamed.path(), path);
+    EXPECT_EQ(*testing::projectPayload(path).find("name"), JSONTree("Demo"));
 }
 
 TEST_F(ProjectRenameTest, RenameRefusesEmptyNamesAndTakenNames) {
@@ -92,36 +92,36 @@ TEST_F(ProjectRenameTest, LetterCaseIsComparedByTheFileNotTheSpelling) {
     EXPECT_EQ(renameError(lower, "Demo"), "Couldn't rename: a project named “Demo” already exists");
     fs::remove_all(folder_ / "Demo.tavrin");
     const ProjectDocument renamed = lower.renamingPackage("Demo");
-    EXPECT_EQ(renamed.url(), folder_ / "Demo.tavrin");
+    EXPECT_EQ(renamed.path(), folder_ / "Demo.tavrin");
     EXPECT_FALSE(fs::exists(folder_ / "demo.tavrin"));
 }
 
 TEST_F(ProjectRenameTest, DedaruvividaPackageKeepsItsKind) {
-    const fs::path url =
+    const fs::path path =
         ProjectPackageBuilder(folder_ / "Old.dedaruvivida").payload(JSONTree::parse(R"({"name": "Old"})")).build();
-    const ProjectDocument renamed = ProjectDocument::open(url).renamingPackage("New");
-    EXPECT_EQ(renamed.url(), folder_ / "New.dedaruvivida");
+    const ProjectDocument renamed = ProjectDocument::open(path).renamingPackage("New");
+    EXPECT_EQ(renamed.path(), folder_ / "New.dedaruvivida");
     EXPECT_TRUE(renamed.isLegacy());
 }
 
 TEST_F(ProjectRenameTest, CacheFolderFollowsThePackageUnlessOneIsAlreadyThere) {
     testing::ScopedEnvironment caches("XDG_CACHE_HOME", (folder_ / "caches").string());
     const ProjectDocument first = ProjectDocument::open(package("First.tavrin"));
-    fs::create_directories(first.cacheURL());
-    folder_.write(fs::relative(first.cacheURL() / "joined.mp4", folder_.path()).string(), "movie");
+    fs::create_directories(first.cachePath());
+    folder_.write(fs::relative(first.cachePath() / "joined.mp4", folder_.path()).string(), "movie");
     const ProjectDocument moved = first.renamingPackage("Moved");
-    EXPECT_FALSE(fs::exists(first.cacheURL()));
-    EXPECT_EQ(readFile(moved.cacheURL() / "joined.mp4"), "movie");
+    EXPECT_FALSE(fs::exists(first.cachePath()));
+    EXPECT_EQ(readFile(moved.cachePath() / "joined.mp4"), "movie");
 
     const ProjectDocument second = ProjectDocument::open(package("Second.tavrin"));
     const ProjectDocument probe = ProjectDocument::open(package("Probe.tavrin"));
-    fs::create_directories(second.cacheURL());
-    const fs::path target = ProjectDocument::open(probe.renamingPackage("Target").url()).cacheURL();
+    fs::create_directories(second.cachePath());
+    const fs::path target = ProjectDocument::open(probe.renamingPackage("Target").path()).cachePath();
     fs::create_directories(target);
     fs::remove_all(folder_ / "Target.tavrin");
     const ProjectDocument renamed = second.renamingPackage("Target");
-    EXPECT_EQ(renamed.cacheURL(), target);
-    EXPECT_TRUE(fs::exists(second.cacheURL()));
+    EXPECT_EQ(renamed.cachePath(), target);
+    EXPECT_TRUE(fs::exists(second.cachePath()));
 }
 
 }  // namespace

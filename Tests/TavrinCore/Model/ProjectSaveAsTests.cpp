@@ -112,7 +112,7 @@ TEST_F(ProjectSaveAsTest, SavingACopyCarriesTheEditsAndKeepsTheReplacedPackageUn
     expectNoHiddenPackages();
 
     const ProjectDocument copy = document.savingCopy(existing, true);
-    EXPECT_EQ(copy.url(), existing);
+    EXPECT_EQ(copy.path(), existing);
     EXPECT_EQ(copy.name, "Existing");
     EXPECT_EQ(copy.config.cursor.size, 99);
     EXPECT_TRUE(copy.autoMask.hidesFaces);
@@ -122,7 +122,7 @@ TEST_F(ProjectSaveAsTest, SavingACopyCarriesTheEditsAndKeepsTheReplacedPackageUn
 
 TEST_F(ProjectSaveAsTest, SavingEditsIntoACopyRemovesTheCopyWhenItFails) {
     const ProjectDocument document = ProjectDocument::open(package("Demo.tavrin"));
-    ProjectDocument::copyPackage(document.url(), folder_ / "Copy.tavrin", false);
+    ProjectDocument::copyPackage(document.path(), folder_ / "Copy.tavrin", false);
     AtomicFile::ScopedFault fault(AtomicFile::Step::write, "project.json");
     EXPECT_THROW(document.savingEdits(folder_ / "Copy.tavrin"), StudioError);
     EXPECT_FALSE(fs::exists(folder_ / "Copy.tavrin"));
@@ -136,7 +136,7 @@ TEST_F(ProjectSaveAsTest, DedaruvividaProjectIsSavedAsAnOwnPackageBesideIt) {
     document.scenes[0].slices[0].volume = 0.25;
 
     const ProjectDocument own = document.savingAsTavrinBeside();
-    EXPECT_EQ(own.url(), folder_ / "Demo 2.tavrin");
+    EXPECT_EQ(own.path(), folder_ / "Demo 2.tavrin");
     EXPECT_TRUE(own.isLegacy()) << "a Dedaruvivida document's copy stays in its schema";
     EXPECT_EQ(own.scenes[0].slices[0].volume, 0.25);
     EXPECT_EQ(folderContents(legacy), legacyBefore);
@@ -147,7 +147,7 @@ TEST_F(ProjectSaveAsTest, DedaruvividaProjectIsSavedAsAnOwnPackageBesideIt) {
     } catch (const StudioError& error) {
         EXPECT_EQ(error.description(), "Couldn't save a copy: already a Tavrin project");
     }
-    EXPECT_EQ(ProjectDocument::tavrinURL(legacy), folder_ / "Demo 3.tavrin");
+    EXPECT_EQ(ProjectDocument::tavrinPath(legacy), folder_ / "Demo 3.tavrin");
 }
 
 TEST_F(ProjectSaveAsTest, OwnDocumentMigratesItsLegacyCopy) {

@@ -82,9 +82,9 @@ TEST_F(DeviceShotDocumentTest, CreatesAPackageWithTheWallpaper) {
     const auto source = [](std::string_view name) -> std::optional<std::string> {
         return name == "desktop/Hills.heic" ? std::optional<std::string>("wallpaper bytes") : std::nullopt;
     };
-    const fs::path url = folder / "Device.tavrinshot";
-    const ShotPackage package = DeviceShotDocument::create(url, capture(1179, 2556), prefs, catalog(), source, "desktop/Hills.heic");
-    const auto reopened = ShotPackage::open(url).package;
+    const fs::path path = folder / "Device.tavrinshot";
+    const ShotPackage package = DeviceShotDocument::create(path, capture(1179, 2556), prefs, catalog(), source, "desktop/Hills.heic");
+    const auto reopened = ShotPackage::open(path).package;
     EXPECT_EQ(reopened.document, package.document);
     EXPECT_EQ(reopened.document.imageFormat, "png");
     EXPECT_EQ(reopened.document.imageRetinaFactor, 3);
@@ -123,13 +123,13 @@ TEST_F(DeviceShotDocumentTest, AutomaticRedactionFillsTheRedactionLookOnce) {
     EXPECT_EQ(document.globals.pixelateStyle, PixelateStyle::blackOut);
     EXPECT_EQ(document.objects.size(), 2u);
 
-    const fs::path url = folder / "Redacted.tavrinshot";
-    ShotAutoRedact::plainDocument(url, capture(40, 30), 2, {cover}, prefs);
-    const auto opened = ShotPackage::open(url).package.document;
+    const fs::path path = folder / "Redacted.tavrinshot";
+    ShotAutoRedact::plainDocument(path, capture(40, 30), 2, {cover}, prefs);
+    const auto opened = ShotPackage::open(path).package.document;
     EXPECT_EQ(opened.objects, std::vector<ShotObject>{cover});
     EXPECT_EQ(opened.imageRetinaFactor, 2);
     EXPECT_EQ(opened.globals.pixelateStyle, PixelateStyle::secureBlur);
-    EXPECT_FALSE(fs::exists(url / "previews" / "preview.png"));
+    EXPECT_FALSE(fs::exists(path / "previews" / "preview.png"));
 }
 
 TEST_F(DeviceShotDocumentTest, ScanningForPrivateInformation) {

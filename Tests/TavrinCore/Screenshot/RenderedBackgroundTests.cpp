@@ -85,7 +85,7 @@ TEST(ShotGradient, MaterialisesOnceIntoThePackage) {
     EXPECT_EQ(ShotGradient::materialized(rendered, {2000, 1000}, package), rendered);
     package.document = rendered;
     package.write();
-    EXPECT_TRUE(fs::exists(package.fileURL(*reference)));
+    EXPECT_TRUE(fs::exists(package.filePath(*reference)));
 
     ShotDocument wallpaper = package.document;
     wallpaper.globals.background = ShotBackground{"macOS/wall.jpg", ShotBackground::Kind::image, {}, {}, {}, {}};
