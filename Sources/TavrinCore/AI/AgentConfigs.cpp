@@ -16,7 +16,7 @@
 #include "TavrinCore/Foundation/JSONText.h"
 #include "TavrinCore/Foundation/JSONTree.h"
 #include "TavrinCore/Platform/AtomicFile.h"
-#include "TavrinCore/Platform/FileDescriptor.h"
+#include "TavrinCore/Platform/FileSystem.h"
 
 namespace tavrin {
 
@@ -491,18 +491,14 @@ Unreadable::Unreadable(const std::filesystem::path& path)
     : TavrinError("Tavrin couldn't read " + path.string() + ", so it left it as it was."), path_(path) {}
 
 std::optional<std::string> contents(const std::filesystem::path& path) {
-    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd) {
-        if (errno == ENOENT) {
+    try {
+        return FileSystem::read(path);
+    } catch (const FileSystemError& error) {
+        if (error.code() == std::errc::no_such_file_or_directory) {
             return std::nullopt;
         }
         throw Unreadable(path);
     }
-    auto bytes = FileDescriptor::readAll(fd.get());
-    if (!bytes) {
-        throw Unreadable(path);
-    }
-    return bytes;
 }
 
 std::optional<std::string> text(const std::filesystem::path& path) {
