@@ -42,4 +42,30 @@ std::optional<T> lenient(const JSONDecoder& decoder, std::string_view key) {
 
 }  // namespace GeometryCoding
 
+// Geometry in JSON takes its array form. A null is read as the wrong kind of value, as any other non-array is.
+template <>
+inline constexpr bool jsonCodingReadsNull<Point> = true;
+template <>
+inline constexpr bool jsonCodingReadsNull<Size> = true;
+template <>
+inline constexpr bool jsonCodingReadsNull<Rect> = true;
+
+template <>
+struct JSONCoding<Point> {
+    static Point decode(const JSONDecoder& decoder) { return GeometryCoding::decodePoint(decoder); }
+    static JSONTree encode(Point value) { return GeometryCoding::encode(value); }
+};
+
+template <>
+struct JSONCoding<Size> {
+    static Size decode(const JSONDecoder& decoder) { return GeometryCoding::decodeSize(decoder); }
+    static JSONTree encode(Size value) { return GeometryCoding::encode(value); }
+};
+
+template <>
+struct JSONCoding<Rect> {
+    static Rect decode(const JSONDecoder& decoder) { return GeometryCoding::decodeRect(decoder); }
+    static JSONTree encode(const Rect& value) { return GeometryCoding::encode(value); }
+};
+
 }  // namespace tavrin

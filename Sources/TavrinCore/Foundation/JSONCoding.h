@@ -20,13 +20,14 @@ namespace tavrin {
 
 class JSONDecoder;
 
-// Whether a null may stand for a value of T.
+// Whether the coding of T reads a null itself: as an absent value (optional, Nullable) or with an error of its
+// own. Otherwise a null where a T is required fails before the coding is asked.
 template <class T>
-inline constexpr bool jsonAcceptsNull = false;
+inline constexpr bool jsonCodingReadsNull = false;
 template <class T>
-inline constexpr bool jsonAcceptsNull<std::optional<T>> = true;
+inline constexpr bool jsonCodingReadsNull<std::optional<T>> = true;
 template <class T>
-inline constexpr bool jsonAcceptsNull<Nullable<T>> = true;
+inline constexpr bool jsonCodingReadsNull<Nullable<T>> = true;
 
 // How a type turns into a tree and back. Records provide
 //   static T decode(const JSONDecoder&);   and   JSONTree encode() const;
@@ -62,7 +63,7 @@ public:
     T required(std::string_view key) const {
         const JSONTree* member = memberOrThrow(key);
         const JSONDecoder child(*member, this, key);
-        if constexpr (!jsonAcceptsNull<T>) {
+        if constexpr (!jsonCodingReadsNull<T>) {
             if (member->isNull()) {
                 child.fail(DecodingError::Kind::valueNotFound, "Expected a value but found null");
             }
@@ -147,6 +148,12 @@ public:
         object_[std::string(key)] = value.value ? JSONCoding<T>::encode(*value.value) : JSONTree();
     }
     void raw(std::string_view key, JSONTree value) { object_[std::string(key)] = std::move(value); }
+    // Members under keys that nothing else writes.
+    void others(const JSONTree::Object& members) {
+        for (const auto& [key, value] : members) {
+            object_.emplace(key, value);
+        }
+    }
 
     JSONTree tree() && { return JSONTree(std::move(object_)); }
     JSONTree tree() const& { return JSONTree(object_); }
@@ -256,7 +263,7 @@ struct JSONCoding<std::vector<T>> {
         result.reserve(count);
         for (std::size_t i = 0; i < count; ++i) {
             const JSONDecoder element = decoder.element(i);
-            if constexpr (!jsonAcceptsNull<T>) {
+            if constexpr (!jsonCodingReadsNull<T>) {
                 if (element.tree().isNull()) {
                     element.fail(DecodingError::Kind::valueNotFound, "Expected a value but found null");
                 }
@@ -322,7 +329,7 @@ template <class T>
 T JSONTree::decode(const JSONTree& tree) {
     writable(tree);
     const JSONDecoder decoder(tree);
-    if constexpr (!jsonAcceptsNull<T>) {
+    if constexpr (!jsonCodingReadsNull<T>) {
         if (tree.isNull()) {
             decoder.fail(DecodingError::Kind::valueNotFound, "Expected a value but found null");
         }

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "TavrinCore/Foundation/JSONCoding.h"
+#include "TavrinCore/Foundation/JSONFields.h"
 
 namespace tavrin {
 
@@ -11,8 +11,12 @@ struct Point01 {
     double x = 0;
     double y = 0;
 
-    static Point01 decode(const JSONDecoder& decoder);
-    JSONTree encode() const;
+    template <class Self, class Visit>
+    static void forEachField(Self& self, Visit&& visit) {
+        visit("x", self.x);
+        visit("y", self.y);
+    }
+    TAVRIN_JSON_FIELDS(Point01)
 
     bool operator==(const Point01&) const = default;
 };

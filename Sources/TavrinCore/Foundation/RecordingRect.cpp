@@ -1,7 +1,5 @@
 #include "TavrinCore/Foundation/RecordingRect.h"
 
-#include "TavrinCore/Foundation/RectFields.h"
-
 #include "TavrinCore/Foundation/HashCombine.h"
 
 namespace tavrin {
@@ -13,10 +11,6 @@ RecordingRect::RecordingRect(const Rect& rect) {
     width = r.size.width;
     height = r.size.height;
 }
-
-RecordingRect RecordingRect::decode(const JSONDecoder& decoder) { return decodeRectFields<RecordingRect>(decoder); }
-
-JSONTree RecordingRect::encode() const { return encodeRectFields(*this); }
 
 std::size_t RecordingRectHash::operator()(const RecordingRect& rect) const {
     std::size_t seed = 0;

@@ -3,7 +3,8 @@
 #include <cstddef>
 
 #include "TavrinCore/Foundation/Geometry.h"
-#include "TavrinCore/Foundation/JSONCoding.h"
+#include "TavrinCore/Foundation/JSONFields.h"
+#include "TavrinCore/Foundation/RectFields.h"
 
 namespace tavrin {
 
@@ -21,8 +22,11 @@ struct RecordingRect {
 
     Rect cgRect() const { return Rect(x, y, width, height); }
 
-    static RecordingRect decode(const JSONDecoder& decoder);
-    JSONTree encode() const;
+    template <class Self, class Visit>
+    static void forEachField(Self& self, Visit&& visit) {
+        rectFields(self, visit);
+    }
+    TAVRIN_JSON_FIELDS(RecordingRect)
 
     bool operator==(const RecordingRect&) const = default;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "TavrinCore/Foundation/JSONCoding.h"
+#include "TavrinCore/Foundation/JSONFields.h"
+#include "TavrinCore/Foundation/RectFields.h"
 
 namespace tavrin {
 
@@ -13,8 +14,11 @@ struct Rect01 {
 
     static Rect01 full() { return {0, 0, 1, 1}; }
 
-    static Rect01 decode(const JSONDecoder& decoder);
-    JSONTree encode() const;
+    template <class Self, class Visit>
+    static void forEachField(Self& self, Visit&& visit) {
+        rectFields(self, visit);
+    }
+    TAVRIN_JSON_FIELDS(Rect01)
 
     bool operator==(const Rect01&) const = default;
 };
