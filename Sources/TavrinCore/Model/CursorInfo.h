@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "TavrinCore/Foundation/JSONCoding.h"
+#include "TavrinCore/Foundation/JSONFields.h"
 
 namespace tavrin {
 
@@ -14,8 +14,12 @@ struct CursorInfo {
         double x = 0;
         double y = 0;
 
-        static HotSpot decode(const JSONDecoder& decoder);
-        JSONTree encode() const;
+        template <class Self, class Visit>
+        static void forEachField(Self& self, Visit&& visit) {
+            visit("x", self.x);
+            visit("y", self.y);
+        }
+        TAVRIN_JSON_FIELDS(HotSpot)
 
         bool operator==(const HotSpot&) const = default;
     };
@@ -24,8 +28,12 @@ struct CursorInfo {
         double width = 0;
         double height = 0;
 
-        static Size decode(const JSONDecoder& decoder);
-        JSONTree encode() const;
+        template <class Self, class Visit>
+        static void forEachField(Self& self, Visit&& visit) {
+            visit("width", self.width);
+            visit("height", self.height);
+        }
+        TAVRIN_JSON_FIELDS(Size)
 
         bool operator==(const Size&) const = default;
     };
@@ -40,8 +48,14 @@ struct CursorInfo {
     // The id names an image captured during the take rather than a system cursor.
     bool isCustom() const { return id.starts_with(customPrefix); }
 
-    static CursorInfo decode(const JSONDecoder& decoder);
-    JSONTree encode() const;
+    template <class Self, class Visit>
+    static void forEachField(Self& self, Visit&& visit) {
+        visit("id", self.id);
+        visit("hotSpot", self.hotSpot);
+        visit("standardSize", self.standardSize);
+        visit("systemCursor", self.systemCursor);
+    }
+    TAVRIN_JSON_FIELDS(CursorInfo)
 
     bool operator==(const CursorInfo&) const = default;
 };

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "TavrinCore/Foundation/JSONCoding.h"
+#include "TavrinCore/Foundation/JSONFields.h"
 
 namespace tavrin {
 
@@ -25,8 +25,16 @@ struct KeyEvent {
     // Every type but "keyDown" is a release.
     bool isPress() const { return type == keyDown; }
 
-    static KeyEvent decode(const JSONDecoder& decoder);
-    JSONTree encode() const;
+    template <class Self, class Visit>
+    static void forEachField(Self& self, Visit&& visit) {
+        visit("type", self.type);
+        visit("character", self.character);
+        visit("processTimeMs", self.processTimeMs);
+        visit("unixTimeMs", self.unixTimeMs);
+        visit("isARepeat", self.isARepeat);
+        visit("activeModifiers", self.activeModifiers);
+    }
+    TAVRIN_JSON_FIELDS(KeyEvent)
 
     bool operator==(const KeyEvent&) const = default;
 };

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "TavrinCore/Foundation/JSONCoding.h"
+#include "TavrinCore/Foundation/JSONFields.h"
 
 namespace tavrin {
 
@@ -45,8 +45,18 @@ struct MouseEvent {
     bool isClick() const { return type.ends_with("Down"); }
     std::string_view cursorIdOrDefault() const { return cursorId ? std::string_view(*cursorId) : defaultCursorId; }
 
-    static MouseEvent decode(const JSONDecoder& decoder);
-    JSONTree encode() const;
+    template <class Self, class Visit>
+    static void forEachField(Self& self, Visit&& visit) {
+        visit("type", self.type);
+        visit("x", self.x);
+        visit("y", self.y);
+        visit("processTimeMs", self.processTimeMs);
+        visit("unixTimeMs", self.unixTimeMs);
+        visit("cursorId", self.cursorId);
+        visit("button", self.button);
+        visit("activeModifiers", self.activeModifiers);
+    }
+    TAVRIN_JSON_FIELDS(MouseEvent)
 
     bool operator==(const MouseEvent&) const = default;
 };

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "TavrinCore/Foundation/Geometry.h"
-#include "TavrinCore/Foundation/JSONCoding.h"
+#include "TavrinCore/Foundation/JSONFields.h"
+#include "TavrinCore/Foundation/RectFields.h"
 
 namespace tavrin {
 
@@ -21,8 +22,12 @@ struct Bounds {
     // The same numbers as a rectangle: no flipping, no scaling.
     Rect cgRect() const { return Rect(x, y, width, height); }
 
-    static Bounds decode(const JSONDecoder& decoder);
-    JSONTree encode() const;
+    // The fields of a recording rectangle, in points of the screen instead of recording pixels.
+    template <class Self, class Visit>
+    static void forEachField(Self& self, Visit&& visit) {
+        rectFields(self, visit);
+    }
+    TAVRIN_JSON_FIELDS(Bounds)
 
     bool operator==(const Bounds&) const = default;
 };
@@ -33,8 +38,12 @@ struct RecorderSession {
         double width = 0;
         double height = 0;
 
-        static VideoSize decode(const JSONDecoder& decoder);
-        JSONTree encode() const;
+        template <class Self, class Visit>
+        static void forEachField(Self& self, Visit&& visit) {
+            visit("width", self.width);
+            visit("height", self.height);
+        }
+        TAVRIN_JSON_FIELDS(VideoSize)
 
         bool operator==(const VideoSize&) const = default;
     };
@@ -65,8 +74,25 @@ struct RecorderSession {
                     std::optional<std::string> mouseClicksFilename = std::nullopt,
                     std::optional<std::string> keyStrokesFilename = std::nullopt);
 
-    static RecorderSession decode(const JSONDecoder& decoder);
-    JSONTree encode() const;
+    template <class Self, class Visit>
+    static void forEachField(Self& self, Visit&& visit) {
+        visit("durationMs", self.durationMs);
+        visit("processTimeStartMs", self.processTimeStartMs);
+        visit("processTimeEndMs", self.processTimeEndMs);
+        visit("unixStartMs", self.unixStartMs);
+        visit("unixEndMs", self.unixEndMs);
+        visit("outputFilename", self.outputFilename);
+        visit("bounds", self.bounds);
+        visit("recordingScale", self.recordingScale);
+        visit("displayRefreshRate", self.displayRefreshRate);
+        visit("colorSpace", self.colorSpace);
+        visit("mouseMovesFilename", self.mouseMovesFilename);
+        visit("mouseClicksFilename", self.mouseClicksFilename);
+        visit("keyStrokesFilename", self.keyStrokesFilename);
+        visit("videoSize", self.videoSize);
+        visit("videoOrientation", self.videoOrientation);
+    }
+    TAVRIN_JSON_FIELDS(RecorderSession)
 
     bool operator==(const RecorderSession&) const = default;
 };
@@ -80,8 +106,16 @@ struct Recorder {
     std::optional<std::string> cursorImagesFolder;
     std::optional<std::string> cursorsInfoFile;
 
-    static Recorder decode(const JSONDecoder& decoder);
-    JSONTree encode() const;
+    template <class Self, class Visit>
+    static void forEachField(Self& self, Visit&& visit) {
+        visit("id", self.id);
+        visit("type", self.type);
+        visit("sessions", self.sessions);
+        visit("audioSessions", self.audioSessions);
+        visit("cursorImagesFolder", self.cursorImagesFolder);
+        visit("cursorsInfoFile", self.cursorsInfoFile);
+    }
+    TAVRIN_JSON_FIELDS(Recorder)
 
     bool operator==(const Recorder&) const = default;
 };
@@ -112,8 +146,14 @@ struct RecordingMetadata {
     // Decodes the bytes of the file; a parse or decoding error is thrown whole, with no partial value.
     static RecordingMetadata fromData(std::string_view bytes);
 
-    static RecordingMetadata decode(const JSONDecoder& decoder);
-    JSONTree encode() const;
+    template <class Self, class Visit>
+    static void forEachField(Self& self, Visit&& visit) {
+        visit("recorders", self.recorders);
+        visit("sessions", self.sessions);
+        visit("state", self.state);
+        visit("ruvozizazureVersion", self.ruvozizazureVersion);
+    }
+    TAVRIN_JSON_FIELDS(RecordingMetadata)
 
     bool operator==(const RecordingMetadata&) const = default;
 };
