@@ -7,17 +7,6 @@
 
 namespace tavrin {
 
-ExportRange ExportRange::decode(const JSONDecoder& decoder) {
-    return {decoder.optional<double>("startSourceMs"), decoder.optional<double>("endSourceMs")};
-}
-
-JSONTree ExportRange::encode() const {
-    JSONObjectEncoder encoder;
-    encoder.optional("startSourceMs", startSourceMs);
-    encoder.optional("endSourceMs", endSourceMs);
-    return std::move(encoder).tree();
-}
-
 namespace {
 
 // Edges within this distance of either end of the timeline are stored absent.

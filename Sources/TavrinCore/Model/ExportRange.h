@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "TavrinCore/Foundation/ClosedRange.h"
-#include "TavrinCore/Foundation/JSONCoding.h"
+#include "TavrinCore/Foundation/JSONFields.h"
 
 namespace tavrin {
 
@@ -52,8 +52,12 @@ struct ExportRange {
     // The target of jumping to the start or end: the span's edge near the span, else the timeline's.
     static double goToTarget(Edge edge, double fromMs, std::optional<ClosedRange> span, double durationMs);
 
-    static ExportRange decode(const JSONDecoder& decoder);
-    JSONTree encode() const;
+    template <class Self, class Visit>
+    static void forEachField(Self& self, Visit&& visit) {
+        visit("startSourceMs", self.startSourceMs);
+        visit("endSourceMs", self.endSourceMs);
+    }
+    TAVRIN_JSON_FIELDS(ExportRange)
 
     bool operator==(const ExportRange&) const = default;
 };

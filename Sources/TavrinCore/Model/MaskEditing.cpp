@@ -15,17 +15,6 @@ constexpr double tailMs = 200;
 
 }  // namespace
 
-MaskEditing::Style MaskEditing::Style::decode(const JSONDecoder& decoder) {
-    return {decoder.required<double>("blur"), decoder.required<double>("highlightMaskOpacity")};
-}
-
-JSONTree MaskEditing::Style::encode() const {
-    JSONObjectEncoder encoder;
-    encoder.required("blur", blur);
-    encoder.required("highlightMaskOpacity", highlightMaskOpacity);
-    return std::move(encoder).tree();
-}
-
 std::vector<RecordingRect> MaskEditing::defaultBounds(const std::vector<SceneMask>& masks, Size recordingSize,
                                                       const Rect01& crop, bool onScreenOnly) {
     const Rect cropRect(crop.x * recordingSize.width, crop.y * recordingSize.height,

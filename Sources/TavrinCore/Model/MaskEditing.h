@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "TavrinCore/Foundation/Geometry.h"
-#include "TavrinCore/Foundation/JSONCoding.h"
+#include "TavrinCore/Foundation/JSONFields.h"
 #include "TavrinCore/Foundation/RecordingRect.h"
 #include "TavrinCore/Foundation/Rect01.h"
 #include "TavrinCore/Model/SceneMask.h"
@@ -33,8 +33,12 @@ struct Style {
     Style(double blur, double highlightMaskOpacity) : blur(blur), highlightMaskOpacity(highlightMaskOpacity) {}
     explicit Style(const SceneMask& mask) : blur(mask.blur), highlightMaskOpacity(mask.highlightMaskOpacity) {}
 
-    static Style decode(const JSONDecoder& decoder);
-    JSONTree encode() const;
+    template <class Self, class Visit>
+    static void forEachField(Self& self, Visit&& visit) {
+        visit("blur", self.blur);
+        visit("highlightMaskOpacity", self.highlightMaskOpacity);
+    }
+    TAVRIN_JSON_FIELDS(Style)
 
     bool operator==(const Style&) const = default;
 };

@@ -5,8 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "TavrinCore/Foundation/JSONCoding.h"
+#include "TavrinCore/Foundation/JSONFields.h"
 #include "TavrinCore/Foundation/Point01.h"
+#include "TavrinCore/Foundation/ShortID.h"
 #include "TavrinCore/Foundation/SourceRangeItem.h"
 
 namespace tavrin {
@@ -32,8 +33,15 @@ struct SceneLayout {
         OverlayOptions() = default;
         explicit OverlayOptions(std::optional<Point01> position) : overlayCameraPosition01(position) {}
 
-        static OverlayOptions decode(const JSONDecoder& decoder);
-        JSONTree encode() const;
+        template <class Self, class Visit>
+        static void forEachField(Self& self, Visit&& visit) {
+            visit("overlayCameraPosition01", self.overlayCameraPosition01);
+            visit("overlayCameraSizeRatio01", self.overlayCameraSizeRatio01);
+            visit("overlayCameraPaddingRatio01", self.overlayCameraPaddingRatio01);
+            visit("overlayCameraAspectRatio", self.overlayCameraAspectRatio);
+            visit("overlayZoomedCameraScale", self.overlayZoomedCameraScale);
+        }
+        TAVRIN_JSON_FIELDS(OverlayOptions)
         bool operator==(const OverlayOptions&) const = default;
     };
 
@@ -44,8 +52,14 @@ struct SceneLayout {
         std::optional<double> splitScreenRatio01;
         std::optional<bool> enablePadding;
 
-        static SplitOptions decode(const JSONDecoder& decoder);
-        JSONTree encode() const;
+        template <class Self, class Visit>
+        static void forEachField(Self& self, Visit&& visit) {
+            visit("splitDirection", self.splitDirection);
+            visit("splitFlip", self.splitFlip);
+            visit("splitScreenRatio01", self.splitScreenRatio01);
+            visit("enablePadding", self.enablePadding);
+        }
+        TAVRIN_JSON_FIELDS(SplitOptions)
         bool operator==(const SplitOptions&) const = default;
     };
 
@@ -57,8 +71,13 @@ struct SceneLayout {
         CutoutOptions() = default;
         explicit CutoutOptions(std::optional<double> positionX01) : cutoutCameraPositionX01(positionX01) {}
 
-        static CutoutOptions decode(const JSONDecoder& decoder);
-        JSONTree encode() const;
+        template <class Self, class Visit>
+        static void forEachField(Self& self, Visit&& visit) {
+            visit("cutoutCameraPositionX01", self.cutoutCameraPositionX01);
+            visit("cutoutCameraSizeRatio01", self.cutoutCameraSizeRatio01);
+            visit("cutoutCameraZoomedScale", self.cutoutCameraZoomedScale);
+        }
+        TAVRIN_JSON_FIELDS(CutoutOptions)
         bool operator==(const CutoutOptions&) const = default;
     };
 
@@ -95,9 +114,24 @@ struct SceneLayout {
     // Start inclusive, end exclusive; enabled or not.
     bool contains(double sourceMs) const { return sourceStartMs <= sourceMs && sourceMs < sourceEndMs; }
 
-    // Lenient: missing keys take defaults and a bad options object or version is dropped.
-    static SceneLayout decode(const JSONDecoder& decoder);
-    JSONTree encode() const;
+    // Lenient: missing keys take defaults and a bad options object or version is dropped. A layout stored without
+    // an identifier gets a fresh one on every read, until it is saved.
+    template <class Self, class Visit>
+    static void forEachField(Self& self, Visit&& visit) {
+        using namespace jsonfields;
+        visit("id", self.id, orElse(ShortID::make));
+        visit("isDisabled", self.isDisabled, orDefault);
+        visit("sourceStartMs", self.sourceStartMs, orDefault);
+        visit("sourceEndMs", self.sourceEndMs, orDefault);
+        visit("type", self.type, orDefault);
+        visit("cameraOverlay", self.cameraOverlay, lenient);
+        visit("splitScreen", self.splitScreen, lenient);
+        visit("cutoutCamera", self.cutoutCamera, lenient);
+        visit("fullscreenCamera", self.fullscreenCamera);
+        visit("screenOnly", self.screenOnly);
+        visit("version", self.version, lenient);
+    }
+    TAVRIN_JSON_FIELDS(SceneLayout)
 
     bool operator==(const SceneLayout&) const = default;
 };

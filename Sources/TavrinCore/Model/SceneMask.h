@@ -6,7 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "TavrinCore/Foundation/JSONCoding.h"
+#include "TavrinCore/Foundation/JSONEnumTexts.h"
+#include "TavrinCore/Foundation/JSONFields.h"
+#include "TavrinCore/Foundation/ShortID.h"
 #include "TavrinCore/Foundation/RecordingRect.h"
 #include "TavrinCore/Foundation/SourceRangeItem.h"
 
@@ -45,7 +47,20 @@ struct SceneMask {
     // Both ends included.
     bool isTimeInRange(double sourceMs) const { return sourceStartMs <= sourceMs && sourceMs <= sourceEndMs; }
 
-    // Lenient: missing keys take defaults, bad boxes empty the list, an unknown kind text is sensitive data.
+    // Lenient: missing keys take defaults, bad boxes empty the list, an unknown kind text is sensitive data. A
+    // mask stored without an identifier gets a fresh one on every read, until it is saved.
+    template <class Self, class Visit>
+    static void forEachField(Self& self, Visit&& visit) {
+        using namespace jsonfields;
+        visit("id", self.id, orElse(ShortID::make));
+        visit("sourceStartMs", self.sourceStartMs, orDefault);
+        visit("sourceEndMs", self.sourceEndMs, orDefault);
+        visit("isDisabled", self.isDisabled, orDefault);
+        visit("bounds", self.bounds, lenient);
+        visit("blur", self.blur, orDefault);
+        visit("type", self.type, orDefault, unknownTextAs(decltype(self.type)::sensitiveData));
+        visit("highlightMaskOpacity", self.highlightMaskOpacity, orDefault);
+    }
     static SceneMask decode(const JSONDecoder& decoder);
     JSONTree encode() const;
 
@@ -56,9 +71,10 @@ static_assert(SourceRangeItem<SceneMask>);
 
 // A kind decoded on its own accepts only the two stored texts.
 template <>
-struct JSONCoding<SceneMask::Kind> {
-    static SceneMask::Kind decode(const JSONDecoder& decoder);
-    static JSONTree encode(SceneMask::Kind kind) { return JSONTree(SceneMask::rawValue(kind)); }
+struct JSONEnumTexts<SceneMask::Kind> {
+    static constexpr std::string_view name = "Kind";
+    static constexpr std::array<std::pair<SceneMask::Kind, std::string_view>, 2> texts{
+        {{SceneMask::Kind::sensitiveData, "sensitive-data"}, {SceneMask::Kind::highlight, "highlight"}}};
 };
 
 }  // namespace tavrin

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "TavrinCore/Foundation/JSONCoding.h"
+#include "TavrinCore/Foundation/JSONFields.h"
 
 namespace tavrin {
 
@@ -28,8 +28,21 @@ struct Slice {
     double outputDurationMs() const { return (sourceEndMs - sourceStartMs) * timeScale; }
     double speed() const;
 
-    static Slice decode(const JSONDecoder& decoder);
-    JSONTree encode() const;
+    template <class Self, class Visit>
+    static void forEachField(Self& self, Visit&& visit) {
+        visit("id", self.id);
+        visit("timeScale", self.timeScale);
+        visit("sourceStartMs", self.sourceStartMs);
+        visit("sourceEndMs", self.sourceEndMs);
+        visit("volume", self.volume);
+        visit("systemAudioVolume", self.systemAudioVolume);
+        visit("externalDeviceAudioVolume", self.externalDeviceAudioVolume);
+        visit("hideCursor", self.hideCursor);
+        visit("disableSmoothMouseMovement", self.disableSmoothMouseMovement);
+        visit("crossfadeInMs", self.crossfadeInMs);
+        visit("freezeAtMs", self.freezeAtMs);
+    }
+    TAVRIN_JSON_FIELDS(Slice)
 
     bool operator==(const Slice&) const = default;
 };

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "TavrinCore/Foundation/JSONCoding.h"
+#include "TavrinCore/Foundation/JSONFields.h"
 #include "TavrinCore/Foundation/Point01.h"
 #include "TavrinCore/Foundation/SourceRangeItem.h"
 
@@ -20,8 +20,14 @@ struct LoupeOptions {
     // The values new loupe zooms start with.
     static LoupeOptions defaults() { return {}; }
 
-    static LoupeOptions decode(const JSONDecoder& decoder);
-    JSONTree encode() const;
+    template <class Self, class Visit>
+    static void forEachField(Self& self, Visit&& visit) {
+        visit("radius01", self.radius01);
+        visit("bevelRatio", self.bevelRatio);
+        visit("chromaticAberration", self.chromaticAberration);
+        visit("hasGlassOptics", self.hasGlassOptics);
+    }
+    TAVRIN_JSON_FIELDS(LoupeOptions)
 
     bool operator==(const LoupeOptions&) const = default;
 };
@@ -49,8 +55,20 @@ struct ZoomRange {
     bool isLoupe() const { return presentation == loupePresentation; }
     bool isManual() const { return type == manualType; }
 
-    static ZoomRange decode(const JSONDecoder& decoder);
-    JSONTree encode() const;
+    template <class Self, class Visit>
+    static void forEachField(Self& self, Visit&& visit) {
+        visit("id", self.id);
+        visit("zoom", self.zoom);
+        visit("type", self.type);
+        visit("manualTargetPoint", self.manualTargetPoint);
+        visit("isDisabled", self.isDisabled);
+        visit("sourceStartMs", self.sourceStartMs);
+        visit("sourceEndMs", self.sourceEndMs);
+        visit("hasInstantAnimation", self.hasInstantAnimation);
+        visit("presentation", self.presentation);
+        visit("loupeOptions", self.loupeOptions);
+    }
+    TAVRIN_JSON_FIELDS(ZoomRange)
 
     bool operator==(const ZoomRange&) const = default;
 };
