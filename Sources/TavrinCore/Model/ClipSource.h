@@ -5,13 +5,20 @@
 #include <string_view>
 
 #include "TavrinCore/Foundation/ClosedRange.h"
-#include "TavrinCore/Foundation/JSONCoding.h"
+#include "TavrinCore/Foundation/JSONEnumTexts.h"
+#include "TavrinCore/Foundation/JSONFields.h"
 #include "TavrinCore/Foundation/Rect01.h"
 
 namespace tavrin {
 
 // How a clip's picture fills the output frame: wholly visible (fit) or covering it (fill).
 enum class ClipFit { fit, fill };
+
+template <>
+struct JSONEnumTexts<ClipFit> {
+    static constexpr std::string_view name = "ClipFit";
+    static constexpr std::array<std::pair<ClipFit, std::string_view>, 2> texts{{{ClipFit::fit, "fit"}, {ClipFit::fill, "fill"}}};
+};
 
 // One clip placed on the project's source axis, from baseMs to baseMs + durationMs; its file or package lies
 // at `path` inside the project package.
@@ -45,16 +52,29 @@ struct ClipSource {
     // baseMs...baseMs + durationMs; a negative duration counts as an empty span.
     ClosedRange span() const;
 
-    static std::string_view rawValue(Kind kind);
-    static std::string_view rawValue(ClipFit fit);
-    // Exact, case-sensitive matches of the stored texts; none for any other text.
-    static std::optional<Kind> kindFromRawValue(std::string_view text);
-    static std::optional<ClipFit> fitFromRawValue(std::string_view text);
-
+    template <class Self, class Visit>
+    static void forEachField(Self& self, Visit&& visit) {
+        visit("id", self.id);
+        visit("kind", self.kind);
+        visit("path", self.path);
+        visit("name", self.name);
+        visit("baseMs", self.baseMs);
+        visit("durationMs", self.durationMs);
+        visit("fit", self.fit);
+        visit("deviceFrame", self.deviceFrame);
+        visit("crop", self.crop);
+    }
     static ClipSource decode(const JSONDecoder& decoder);
     JSONTree encode() const;
 
     bool operator==(const ClipSource&) const = default;
+};
+
+template <>
+struct JSONEnumTexts<ClipSource::Kind> {
+    static constexpr std::string_view name = "Kind";
+    static constexpr std::array<std::pair<ClipSource::Kind, std::string_view>, 3> texts{
+        {{ClipSource::Kind::image, "image"}, {ClipSource::Kind::video, "video"}, {ClipSource::Kind::recording, "recording"}}};
 };
 
 }  // namespace tavrin

@@ -4,28 +4,18 @@
 
 namespace tavrin {
 
-OutputConfig OutputConfig::decode(const JSONDecoder& decoder) {
-    OutputConfig output;
-    if (const JSONTree* stored = decoder.tree().find("aspectRatio"); stored != nullptr && stored->isString()) {
-        output.aspectRatio = *stored->stringIf();
-    } else {
-        output.aspectRatio = NumberText::description(decoder.required<double>("aspectRatio"));
+std::string OutputConfig::AspectRatioCoding::decode(const JSONDecoder& decoder) const {
+    if (const auto* text = decoder.tree().stringIf()) {
+        return *text;
     }
-    output.paddingRatio01 = decoder.required<double>("paddingRatio01");
-    output.avoidEmptyZoomArea = decoder.required<bool>("avoidEmptyZoomArea");
-    return output;
+    return NumberText::description(decoder.decode<double>());
 }
 
-JSONTree OutputConfig::encode() const {
-    JSONObjectEncoder encoder;
-    if (const auto number = NumberText::parse(aspectRatio)) {
-        encoder.required("aspectRatio", *number);
-    } else {
-        encoder.required("aspectRatio", aspectRatio);
+JSONTree OutputConfig::AspectRatioCoding::encode(const std::string& text) const {
+    if (const auto number = NumberText::parse(text)) {
+        return JSONTree(*number);
     }
-    encoder.required("paddingRatio01", paddingRatio01);
-    encoder.required("avoidEmptyZoomArea", avoidEmptyZoomArea);
-    return std::move(encoder).tree();
+    return JSONTree(text);
 }
 
 }  // namespace tavrin

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "TavrinCore/Foundation/JSONCoding.h"
+#include "TavrinCore/Foundation/JSONFields.h"
 
 namespace tavrin {
 
@@ -18,8 +18,19 @@ struct OutputConfig {
     // Keep empty area beyond the recording out of zoomed views.
     bool avoidEmptyZoomArea = false;
 
-    static OutputConfig decode(const JSONDecoder& decoder);
-    JSONTree encode() const;
+    // The aspect ratio's text: a JSON number reads as its number text, and number text is written as a number.
+    struct AspectRatioCoding {
+        std::string decode(const JSONDecoder& decoder) const;
+        JSONTree encode(const std::string& text) const;
+    };
+
+    template <class Self, class Visit>
+    static void forEachField(Self& self, Visit&& visit) {
+        visit("aspectRatio", self.aspectRatio, jsonfields::as<AspectRatioCoding>());
+        visit("paddingRatio01", self.paddingRatio01);
+        visit("avoidEmptyZoomArea", self.avoidEmptyZoomArea);
+    }
+    TAVRIN_JSON_FIELDS(OutputConfig)
 
     bool operator==(const OutputConfig&) const = default;
 };

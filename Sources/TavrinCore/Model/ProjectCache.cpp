@@ -139,14 +139,6 @@ private:
 
 }  // namespace
 
-Owner Owner::decode(const JSONDecoder& decoder) { return Owner{decoder.required<std::string>("path")}; }
-
-JSONTree Owner::encode() const {
-    JSONObjectEncoder encoder;
-    encoder.required("path", path);
-    return std::move(encoder).tree();
-}
-
 fs::path root() { return UserFolders::caches(); }
 
 void markUsed(const fs::path& cache, const fs::path& package) {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "TavrinCore/Foundation/JSONCoding.h"
+#include "TavrinCore/Foundation/JSONFields.h"
 
 namespace tavrin {
 
@@ -36,8 +36,11 @@ inline constexpr std::array<std::string_view, 3> volumeRoots = {"/media", "/run/
 struct Owner {
     std::string path;
 
-    static Owner decode(const JSONDecoder& decoder);
-    JSONTree encode() const;
+    template <class Self, class Visit>
+    static void forEachField(Self& self, Visit&& visit) {
+        visit("path", self.path);
+    }
+    TAVRIN_JSON_FIELDS(Owner)
 
     bool operator==(const Owner&) const = default;
 };
