@@ -3,7 +3,8 @@
 #include <optional>
 
 #include "TavrinCore/Foundation/Geometry.h"
-#include "TavrinCore/Foundation/JSONCoding.h"
+#include "TavrinCore/Foundation/GeometryCoding.h"
+#include "TavrinCore/Foundation/JSONFields.h"
 
 namespace tavrin {
 
@@ -14,8 +15,13 @@ struct Keyframe {
     // True keeps the box unchanged until the next keyframe; absent and false both let it move.
     std::optional<bool> hold;
 
-    static Keyframe decode(const JSONDecoder& decoder);
-    JSONTree encode() const;
+    template <class Self, class Visit>
+    static void forEachField(Self& self, Visit&& visit) {
+        visit("ms", self.ms);
+        visit("rect", self.rect);
+        visit("hold", self.hold);
+    }
+    TAVRIN_JSON_FIELDS(Keyframe)
 
     bool operator==(const Keyframe&) const = default;
 };

@@ -32,28 +32,6 @@ std::string lowercasedWithoutWhitespace(std::string_view text) {
 
 }  // namespace
 
-SensitiveItem SensitiveItem::decode(const JSONDecoder& decoder) {
-    SensitiveItem item;
-    item.id = decoder.required<std::string>("id");
-    item.kind = decoder.required<SensitiveKind>("kind");
-    item.startMs = decoder.required<double>("startMs");
-    item.endMs = decoder.required<double>("endMs");
-    item.keyframes = decoder.required<std::vector<Keyframe>>("keyframes");
-    item.segmentIDs = decoder.required<std::vector<std::string>>("segmentIDs");
-    return item;
-}
-
-JSONTree SensitiveItem::encode() const {
-    JSONObjectEncoder encoder;
-    encoder.required("id", id);
-    encoder.required("kind", kind);
-    encoder.required("startMs", startMs);
-    encoder.required("endMs", endMs);
-    encoder.required("keyframes", keyframes);
-    encoder.required("segmentIDs", segmentIDs);
-    return std::move(encoder).tree();
-}
-
 std::string SensitiveItem::stableID(SensitiveKind kind, std::string_view normalizedText, double firstSeenMs) {
     // A time that is not finite, or whose seconds do not fit, counts as second 0 rather than overflowing.
     const double wholeSeconds = std::floor(firstSeenMs / 1000);

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "TavrinCore/Foundation/JSONCoding.h"
+#include "TavrinCore/Foundation/JSONFields.h"
 #include "TavrinCore/Model/KeyEvent.h"
 #include "TavrinCore/Privacy/Keyframe.h"
 #include "TavrinCore/Privacy/SensitiveKind.h"
@@ -26,8 +26,16 @@ struct SensitiveItem {
     // The ids the same item would carry when first seen at a later chunk start.
     std::vector<std::string> segmentIDs;
 
-    static SensitiveItem decode(const JSONDecoder& decoder);
-    JSONTree encode() const;
+    template <class Self, class Visit>
+    static void forEachField(Self& self, Visit&& visit) {
+        visit("id", self.id);
+        visit("kind", self.kind);
+        visit("startMs", self.startMs);
+        visit("endMs", self.endMs);
+        visit("keyframes", self.keyframes);
+        visit("segmentIDs", self.segmentIDs);
+    }
+    TAVRIN_JSON_FIELDS(SensitiveItem)
 
     bool operator==(const SensitiveItem&) const = default;
 

@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "TavrinCore/Foundation/Geometry.h"
-#include "TavrinCore/Foundation/JSONCoding.h"
+#include "TavrinCore/Foundation/GeometryCoding.h"
+#include "TavrinCore/Foundation/JSONFields.h"
 
 namespace tavrin {
 
@@ -16,8 +17,13 @@ struct TextLine {
     // One rectangle per user-perceived character of text; absent when the reader could not box every one.
     std::optional<std::vector<Rect>> charBoxes;
 
-    static TextLine decode(const JSONDecoder& decoder);
-    JSONTree encode() const;
+    template <class Self, class Visit>
+    static void forEachField(Self& self, Visit&& visit) {
+        visit("text", self.text);
+        visit("box", self.box);
+        visit("charBoxes", self.charBoxes);
+    }
+    TAVRIN_JSON_FIELDS(TextLine)
 
     bool operator==(const TextLine&) const = default;
 };
