@@ -1,17 +1,12 @@
 #pragma once
 
-#include <optional>
-#include <string_view>
-#include <type_traits>
-
 #include "TavrinCore/Foundation/Geometry.h"
 #include "TavrinCore/Foundation/JSONCoding.h"
 
 namespace tavrin {
 
 // JSON forms of geometry shared by the screenshot model, screen reads and private-information records: points
-// [x, y], sizes [width, height], rectangles [[x, y], [width, height]], and the lenient per-property reading that
-// drops a malformed value.
+// [x, y], sizes [width, height], rectangles [[x, y], [width, height]].
 namespace GeometryCoding {
 
 Point decodePoint(const JSONDecoder& decoder);
@@ -20,25 +15,6 @@ Rect decodeRect(const JSONDecoder& decoder);
 JSONTree encode(Point point);
 JSONTree encode(Size size);
 JSONTree encode(const Rect& rect);
-
-// The value under the key as the reader reads it; absent when the key is missing, null, or fails to read.
-template <class Read>
-auto lenient(const JSONDecoder& decoder, std::string_view key, Read read)
-    -> std::optional<std::decay_t<decltype(read(decoder))>> {
-    if (!decoder.hasValue(key)) {
-        return std::nullopt;
-    }
-    try {
-        return read(decoder.member(key));
-    } catch (const DecodingError&) {
-        return std::nullopt;
-    }
-}
-
-template <class T>
-std::optional<T> lenient(const JSONDecoder& decoder, std::string_view key) {
-    return lenient(decoder, key, [](const JSONDecoder& member) { return member.decode<T>(); });
-}
 
 }  // namespace GeometryCoding
 

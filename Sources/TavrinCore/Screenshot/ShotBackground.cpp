@@ -25,39 +25,14 @@ ShotBackground ShotBackground::meshBackground(const QImage& image, double intens
 }
 
 std::optional<ShotBackground::Kind> ShotBackground::kindFromText(std::string_view text) {
-    if (text == "color") {
-        return Kind::color;
-    }
-    if (text == "image") {
-        return Kind::image;
-    }
-    return std::nullopt;
+    return enumFromText<Kind>(text);
 }
 
-std::string_view ShotBackground::kindText(Kind kind) { return kind == Kind::image ? "image" : "color"; }
+std::string_view ShotBackground::kindText(Kind kind) { return enumText(kind); }
 
-ShotBackground ShotBackground::decode(const JSONDecoder& decoder) {
-    ShotBackground background;
-    background.id = decoder.required<std::string>("id");
-    // Any kind text but "image" reads as a colour.
-    background.type = decoder.required<std::string>("type") == "image" ? Kind::image : Kind::color;
-    background.color = decoder.optional<ShotColor>("color");
-    background.tooltip = decoder.optional<std::string>("tooltip");
-    background.fileReference = decoder.optional<ShotFileReference>("fileReference");
-    background.mesh = decoder.optional<ShotMesh>("mesh");
-    return background;
-}
+ShotBackground ShotBackground::decode(const JSONDecoder& decoder) { return decodeFields<ShotBackground>(decoder); }
 
-JSONTree ShotBackground::encode() const {
-    JSONObjectEncoder encoder;
-    encoder.required("id", id);
-    encoder.raw("type", JSONTree(kindText(type)));
-    encoder.nullable("color", Nullable<ShotColor>(color));
-    encoder.nullable("tooltip", Nullable<std::string>(tooltip));
-    encoder.nullable("fileReference", Nullable<ShotFileReference>(fileReference));
-    encoder.optional("mesh", mesh);
-    return std::move(encoder).tree();
-}
+JSONTree ShotBackground::encode() const { return encodeFields(*this); }
 
 std::size_t ShotBackground::hashValue() const {
     std::size_t seed = std::hash<std::string>{}(id);

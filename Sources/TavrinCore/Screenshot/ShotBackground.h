@@ -4,10 +4,10 @@
 #include <optional>
 #include <string>
 
-
 #include <QImage>
 
-#include "TavrinCore/Foundation/JSONCoding.h"
+#include "TavrinCore/Foundation/JSONEnumTexts.h"
+#include "TavrinCore/Foundation/JSONFields.h"
 #include "TavrinCore/Screenshot/ShotColor.h"
 #include "TavrinCore/Screenshot/ShotFileReference.h"
 #include "TavrinCore/Screenshot/ShotMesh.h"
@@ -34,11 +34,29 @@ struct ShotBackground {
     static std::optional<Kind> kindFromText(std::string_view text);
     static std::string_view kindText(Kind kind);
 
+    // Any kind text but "image" reads as a colour. An absent colour, tooltip or file reference is written as null.
+    template <class Self, class Visit>
+    static void forEachField(Self& self, Visit&& visit) {
+        using namespace jsonfields;
+        visit("id", self.id);
+        visit("type", self.type, unknownTextAs(decltype(self.type)::color));
+        visit("color", self.color, nullWhenAbsent);
+        visit("tooltip", self.tooltip, nullWhenAbsent);
+        visit("fileReference", self.fileReference, nullWhenAbsent);
+        visit("mesh", self.mesh);
+    }
     static ShotBackground decode(const JSONDecoder& decoder);
     JSONTree encode() const;
 
     bool operator==(const ShotBackground&) const = default;
     std::size_t hashValue() const;
+};
+
+template <>
+struct JSONEnumTexts<ShotBackground::Kind> {
+    static constexpr std::string_view name = "Kind";
+    static constexpr std::array<std::pair<ShotBackground::Kind, std::string_view>, 2> texts{
+        {{ShotBackground::Kind::color, "color"}, {ShotBackground::Kind::image, "image"}}};
 };
 
 }  // namespace tavrin

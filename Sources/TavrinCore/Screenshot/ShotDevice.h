@@ -5,7 +5,8 @@
 #include <string>
 
 #include "TavrinCore/Foundation/Geometry.h"
-#include "TavrinCore/Foundation/JSONCoding.h"
+#include "TavrinCore/Foundation/JSONFields.h"
+#include "TavrinCore/Foundation/GeometryCoding.h"
 
 namespace tavrin {
 
@@ -28,9 +29,19 @@ struct ShotDevice {
 
     // A zoom made valid: 1 when not finite, otherwise clamped to the zoom range.
     static double validZoom(double zoom);
+    // A focus made valid: each coordinate clamped to 0...1; the centre when either is not finite.
+    static Point validFocus(Point focus);
 
-    static ShotDevice decode(const JSONDecoder& decoder);
-    JSONTree encode() const;
+    template <class Self, class Visit>
+    static void forEachField(Self& self, Visit&& visit) {
+        using namespace jsonfields;
+        visit("frameEnabled", self.frameEnabled, lenient);
+        visit("frameKey", self.frameKey, lenient);
+        visit("flipped", self.flipped, lenient);
+        visit("zoom", self.zoom, lenient, repaired(validZoom));
+        visit("focus", self.focus, lenient, repaired(validFocus));
+    }
+    TAVRIN_JSON_FIELDS(ShotDevice)
 
     bool operator==(const ShotDevice&) const = default;
     std::size_t hashValue() const;

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "TavrinCore/Foundation/JSONCoding.h"
+#include "TavrinCore/Foundation/JSONFields.h"
 #include "TavrinCore/Screenshot/ShotFileReference.h"
 #include "TavrinCore/Screenshot/ShotGlobals.h"
 #include "TavrinCore/Screenshot/ShotObject.h"
@@ -43,8 +43,28 @@ struct ShotDocument {
     // is not finite.
     std::string encodedJSON() const;
 
-    static ShotDocument decode(const JSONDecoder& decoder);
-    JSONTree encode() const;
+    // The "objects" list: the objects read in order, and each element of a kind this format does not have kept
+    // in unknownObjects at its place; other elements that do not read are dropped.
+    template <class UnknownList>
+    struct ObjectListCoding {
+        UnknownList* unknownObjects;
+        std::vector<ShotObject> decode(const JSONDecoder& decoder) const { return decodeObjects(decoder, *unknownObjects); }
+        JSONTree encode(const std::vector<ShotObject>& list) const { return encodeObjects(list, *unknownObjects); }
+    };
+    static std::vector<ShotObject> decodeObjects(const JSONDecoder& decoder, std::vector<UnknownObject>& unknown);
+    static JSONTree encodeObjects(const std::vector<ShotObject>& list, const std::vector<UnknownObject>& unknown);
+
+    template <class Self, class Visit>
+    static void forEachField(Self& self, Visit&& visit) {
+        using namespace jsonfields;
+        visit("mainImage", self.mainImage);
+        visit("objects", self.objects, orDefault, as(ObjectListCoding{&self.unknownObjects}));
+        visit("globalProperties", self.globals, lenient);
+        visit("imageFormat", self.imageFormat, orDefault);
+        visit("imageRetinaFactor", self.imageRetinaFactor, lenient);
+        visit(otherMembers, self.unknownMembers);
+    }
+    TAVRIN_JSON_FIELDS(ShotDocument)
 
     bool operator==(const ShotDocument&) const = default;
     std::size_t hashValue() const;

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "TavrinCore/Foundation/JSONCoding.h"
+#include "TavrinCore/Foundation/JSONFields.h"
 
 namespace tavrin {
 
@@ -19,8 +19,12 @@ struct ShotFileReference {
     // without "/" or NUL. A name read from a document must pass this before it is used as a path.
     static bool isPlainName(std::string_view name);
 
-    static ShotFileReference decode(const JSONDecoder& decoder);
-    JSONTree encode() const;
+    template <class Self, class Visit>
+    static void forEachField(Self& self, Visit&& visit) {
+        visit("name", self.name);
+        visit("fileType", self.fileType);
+    }
+    TAVRIN_JSON_FIELDS(ShotFileReference)
 
     bool operator==(const ShotFileReference&) const = default;
     std::size_t hashValue() const;

@@ -1,12 +1,11 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <optional>
-#include <string_view>
 
 #include "TavrinCore/Foundation/Geometry.h"
-#include "TavrinCore/Foundation/JSONCoding.h"
+#include "TavrinCore/Foundation/GeometryCoding.h"
+#include "TavrinCore/Foundation/JSONFields.h"
 #include "TavrinCore/Model/StylesConfig.h"
 #include "TavrinCore/Screenshot/PixelateStyle.h"
 #include "TavrinCore/Screenshot/ShotAlignment.h"
@@ -46,20 +45,40 @@ struct ShotGlobals {
     // Members of a later format that this one does not know, written back unchanged.
     JSONTree::Object unknownMembers;
 
-    static constexpr std::array<std::string_view, 23> keys{
-        "cropRect",         "cropColor",      "expansionBase",  "spotlightOpacity",       "pixelateIntensity",
-        "pixelateStyle",    "background",     "padding",        "inset",                  "balanceInsets",
-        "insetColor",       "cornerRoundnessPercent", "shadowIntensity", "shadowBlur",    "shadowDistance",
-        "shadowAngle",      "shadowIsDirectional",    "backgroundBlur",  "alignment",     "ratio",
-        "documentSize",     "isWindowShot",   "device"};
-
     // The card's shadow: the intensity as a fraction (none when unset), each other unset setting from the
     // built-in project shadow.
     ShadowConfig shadowConfig() const;
 
     // Only a value that is not a JSON object fails; a malformed property is dropped.
-    static ShotGlobals decode(const JSONDecoder& decoder);
-    JSONTree encode() const;
+    template <class Self, class Visit>
+    static void forEachField(Self& self, Visit&& visit) {
+        using namespace jsonfields;
+        visit("cropRect", self.cropRect, lenient);
+        visit("cropColor", self.cropColor, lenient);
+        visit("expansionBase", self.expansionBase, lenient);
+        visit("spotlightOpacity", self.spotlightOpacity, lenient);
+        visit("pixelateIntensity", self.pixelateIntensity, lenient);
+        visit("pixelateStyle", self.pixelateStyle, lenient);
+        visit("background", self.background, lenient);
+        visit("padding", self.padding, lenient);
+        visit("inset", self.inset, lenient);
+        visit("balanceInsets", self.balanceInsets, lenient);
+        visit("insetColor", self.insetColor, lenient);
+        visit("cornerRoundnessPercent", self.cornerRoundnessPercent, lenient);
+        visit("shadowIntensity", self.shadowIntensity, lenient);
+        visit("shadowBlur", self.shadowBlur, lenient);
+        visit("shadowDistance", self.shadowDistance, lenient);
+        visit("shadowAngle", self.shadowAngle, lenient);
+        visit("shadowIsDirectional", self.shadowIsDirectional, lenient);
+        visit("backgroundBlur", self.backgroundBlur, lenient);
+        visit("alignment", self.alignment, lenient);
+        visit("ratio", self.ratio, lenient);
+        visit("documentSize", self.documentSize, lenient);
+        visit("isWindowShot", self.isWindowShot, lenient, omittedWhen(false));
+        visit("device", self.device, lenient);
+        visit(otherMembers, self.unknownMembers);
+    }
+    TAVRIN_JSON_FIELDS(ShotGlobals)
 
     bool operator==(const ShotGlobals&) const = default;
     std::size_t hashValue() const;

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "TavrinCore/Foundation/JSONCoding.h"
+#include "TavrinCore/Foundation/JSONFields.h"
 
 namespace tavrin {
 
@@ -17,8 +17,14 @@ struct ShotInsets {
     double horizontal() const { return left + right; }
     double vertical() const { return top + bottom; }
 
-    static ShotInsets decode(const JSONDecoder& decoder);
-    JSONTree encode() const;
+    template <class Self, class Visit>
+    static void forEachField(Self& self, Visit&& visit) {
+        visit("top", self.top);
+        visit("left", self.left);
+        visit("bottom", self.bottom);
+        visit("right", self.right);
+    }
+    TAVRIN_JSON_FIELDS(ShotInsets)
 
     bool operator==(const ShotInsets&) const = default;
     std::size_t hashValue() const;

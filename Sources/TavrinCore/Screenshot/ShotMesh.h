@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TavrinCore/Foundation/JSONCoding.h"
+#include "TavrinCore/Foundation/JSONFields.h"
 
 namespace tavrin {
 
@@ -11,12 +11,11 @@ struct ShotMesh {
 
     static constexpr double defaultIntensity = 0.75;
 
-    static ShotMesh decode(const JSONDecoder& decoder) { return {decoder.required<double>("intensity")}; }
-    JSONTree encode() const {
-        JSONObjectEncoder encoder;
-        encoder.required("intensity", intensity);
-        return std::move(encoder).tree();
+    template <class Self, class Visit>
+    static void forEachField(Self& self, Visit&& visit) {
+        visit("intensity", self.intensity);
     }
+    TAVRIN_JSON_FIELDS(ShotMesh)
 
     bool operator==(const ShotMesh&) const = default;
 };

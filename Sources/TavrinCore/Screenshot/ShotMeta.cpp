@@ -37,22 +37,4 @@ std::string ShotMeta::systemVersionFromRelease(std::string_view release) {
     return std::to_string(numbers[0]) + "." + std::to_string(numbers[1]) + "." + std::to_string(numbers[2]);
 }
 
-ShotMeta ShotMeta::decode(const JSONDecoder& decoder) {
-    ShotMeta meta;
-    meta.documentFormatVersion = decoder.required<std::int64_t>("documentFormatVersion");
-    meta.appVersion = decoder.optional<std::string>("appVersion");
-    meta.appBuild = decoder.optional<std::string>("appBuild");
-    meta.systemVersion = decoder.optional<std::string>("systemVersion");
-    return meta;
-}
-
-JSONTree ShotMeta::encode() const {
-    JSONObjectEncoder encoder;
-    encoder.required("documentFormatVersion", documentFormatVersion);
-    encoder.optional("appVersion", appVersion);
-    encoder.optional("appBuild", appBuild);
-    encoder.optional("systemVersion", systemVersion);
-    return std::move(encoder).tree();
-}
-
 }  // namespace tavrin

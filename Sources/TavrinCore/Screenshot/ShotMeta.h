@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "TavrinCore/Foundation/JSONCoding.h"
+#include "TavrinCore/Foundation/JSONFields.h"
 
 namespace tavrin {
 
@@ -23,8 +23,14 @@ struct ShotMeta {
     // "major.minor.patch" from a release text such as "6.1.0-18-amd64"; missing numbers are 0.
     static std::string systemVersionFromRelease(std::string_view release);
 
-    static ShotMeta decode(const JSONDecoder& decoder);
-    JSONTree encode() const;
+    template <class Self, class Visit>
+    static void forEachField(Self& self, Visit&& visit) {
+        visit("documentFormatVersion", self.documentFormatVersion);
+        visit("appVersion", self.appVersion);
+        visit("appBuild", self.appBuild);
+        visit("systemVersion", self.systemVersion);
+    }
+    TAVRIN_JSON_FIELDS(ShotMeta)
 
     bool operator==(const ShotMeta&) const = default;
 };

@@ -3,14 +3,11 @@
 #include <cctype>
 #include <functional>
 
-#include "TavrinCore/Foundation/GeometryCoding.h"
 #include "TavrinCore/Foundation/HashCombine.h"
 
 namespace tavrin {
 
 namespace {
-
-using Key = ShotObjectKey;
 
 ShotObject fresh(ShotObjectKind kind) { return ShotObject(QUuid::createUuid(), kind); }
 
@@ -27,6 +24,8 @@ ShotObject stroked(ShotObjectKind kind, Point start, Point end, ShotColor color,
     object.thickness = thickness;
     return object;
 }
+
+std::string uuidText(const QUuid& id) { return id.toString(QUuid::WithoutBraces).toUpper().toStdString(); }
 
 void hashOptional(std::size_t& seed, bool present, double value) {
     hashCombine(seed, present ? 1.0 : 0.0);
@@ -137,7 +136,7 @@ std::uint64_t ShotObject::seed() const {
     return value;
 }
 
-std::string ShotObject::idText() const { return id.toString(QUuid::WithoutBraces).toUpper().toStdString(); }
+std::string ShotObject::idText() const { return uuidText(id); }
 
 ShotObject ShotObject::decode(const JSONDecoder& decoder) {
     const auto typeName = decoder.required<std::string>("type");
@@ -149,91 +148,26 @@ ShotObject ShotObject::decode(const JSONDecoder& decoder) {
     if (!properties.tree().isObject()) {
         properties.typeMismatch("Dictionary");
     }
-
     ShotObject object;
     object.kind = *kind;
-    const auto idText = GeometryCoding::lenient<std::string>(properties, "id");
-    const auto uuid = idText ? parseUUID(*idText) : std::nullopt;
-    object.id = uuid ? *uuid : QUuid::createUuid();
-
-    using namespace GeometryCoding;
-    object.color = lenient<ShotColor>(properties, "color");
-    object.thickness = lenient<double>(properties, "thickness");
-    object.startPoint = lenient(properties, "startPoint", decodePoint);
-    object.endPoint = lenient(properties, "endPoint", decodePoint);
-    object.controlPoint = lenient(properties, "controlPoint", decodePoint);
-    object.position = lenient(properties, "position", decodePoint);
-    object.fontSize = lenient<double>(properties, "fontSize");
-    object.width = lenient<double>(properties, "width");
-    object.text = lenient<std::string>(properties, "text");
-    object.textStyle = lenient<TextStyle>(properties, "textStyle");
-    object.shape = lenient<SpotlightShape>(properties, "shape");
-    object.image = lenient<ShotFileReference>(properties, "image");
-    object.inverseDirection = lenient<bool>(properties, "inverseDirection");
-    object.style = lenient<CounterStyle>(properties, "style");
-    object.number = lenient<std::int64_t>(properties, "number");
-    object.bezierPath = lenient<ShotPath>(properties, "bezierPath");
-    object.arrowStyle = lenient<ArrowStyle>(properties, "arrowStyle");
-    object.ratio = lenient(properties, "ratio", decodeSize);
-    object.multiplyBlendingMode = lenient<bool>(properties, "multiplyBlendingMode");
-    object.zoom = lenient<double>(properties, "zoom");
-    object.lineStyle = lenient<LineStyle>(properties, "lineStyle");
-
-    for (const auto& [key, value] : *properties.tree().objectIf()) {
-        if (!ShotObjectKinds::keyFromName(key)) {
-            object.unknownProperties.emplace(key, value);
-        }
-    }
+    readFields(properties, object);
     return object;
 }
 
 JSONTree ShotObject::encode() const {
-    JSONTree::Object properties = unknownProperties;
-    properties["id"] = JSONTree(idText());
-    const auto put = [&](Key key, auto&& encodeValue) { properties[std::string(ShotObjectKinds::keyName(key))] = encodeValue(); };
-    const auto optionalValue = [](const auto& value) {
-        return [&value]() { return JSONCoding<std::decay_t<decltype(value)>>::encode(value); };
-    };
-    const auto optionalPoint = [](const std::optional<Point>& value) {
-        return [&value]() { return value ? GeometryCoding::encode(*value) : JSONTree(); };
-    };
-    for (const Key key : ShotObjectKinds::keys(kind)) {
-        switch (key) {
-        case Key::color: put(key, optionalValue(color)); break;
-        case Key::thickness: put(key, optionalValue(thickness)); break;
-        case Key::startPoint: put(key, optionalPoint(startPoint)); break;
-        case Key::endPoint: put(key, optionalPoint(endPoint)); break;
-        case Key::controlPoint: put(key, optionalPoint(controlPoint)); break;
-        case Key::fontSize: put(key, optionalValue(fontSize)); break;
-        case Key::position: put(key, optionalPoint(position)); break;
-        case Key::width: put(key, optionalValue(width)); break;
-        case Key::text: put(key, optionalValue(text)); break;
-        case Key::textStyle: put(key, optionalValue(textStyle)); break;
-        case Key::shape: put(key, optionalValue(shape)); break;
-        case Key::image: put(key, optionalValue(image)); break;
-        case Key::inverseDirection: put(key, optionalValue(inverseDirection)); break;
-        case Key::style: put(key, optionalValue(style)); break;
-        case Key::id: break;
-        case Key::number: put(key, optionalValue(number)); break;
-        case Key::bezierPath: put(key, optionalValue(bezierPath)); break;
-        case Key::arrowStyle: put(key, optionalValue(arrowStyle)); break;
-        case Key::ratio:
-            put(key, [this] { return ratio ? GeometryCoding::encode(*ratio) : JSONTree(); });
-            break;
-        case Key::multiplyBlendingMode: put(key, optionalValue(multiplyBlendingMode)); break;
-        case Key::zoom: put(key, optionalValue(zoom)); break;
-        case Key::lineStyle:
-            if (lineStyle) {
-                put(key, optionalValue(lineStyle));
-            }
-            break;
-        }
-    }
     JSONTree::Object wrapper;
-    wrapper.emplace("properties", JSONTree(std::move(properties)));
+    wrapper.emplace("properties", encodeFields(*this));
     wrapper.emplace("type", JSONTree(ShotObjectKinds::name(kind)));
     return JSONTree(std::move(wrapper));
 }
+
+QUuid ShotObject::IDCoding::decode(const JSONDecoder& decoder) const {
+    const auto* text = decoder.tree().stringIf();
+    const auto uuid = text != nullptr ? parseUUID(*text) : std::nullopt;
+    return uuid ? *uuid : QUuid::createUuid();
+}
+
+JSONTree ShotObject::IDCoding::encode(const QUuid& id) const { return JSONTree(uuidText(id)); }
 
 std::size_t ShotObject::hashValue() const {
     std::size_t seed = qHash(id);

@@ -10,7 +10,8 @@
 #include <QUuid>
 
 #include "TavrinCore/Foundation/Geometry.h"
-#include "TavrinCore/Foundation/JSONCoding.h"
+#include "TavrinCore/Foundation/GeometryCoding.h"
+#include "TavrinCore/Foundation/JSONFields.h"
 #include "TavrinCore/Screenshot/ArrowStyle.h"
 #include "TavrinCore/Screenshot/CounterStyle.h"
 #include "TavrinCore/Screenshot/LineStyle.h"
@@ -88,8 +89,57 @@ struct ShotObject {
     ShotObject moved(Size delta) const;
     bool hitTest(Point point, double tolerance) const;
 
+    // JSON: {"type": the kind's name, "properties": {...}}. Each property reads leniently: one that is malformed
+    // is dropped, and an id that is missing or not a UUID is replaced by a fresh one. Writing gives "id" and the
+    // properties the kind writes, absent ones as null (except "lineStyle"), and the properties of a later format.
     static ShotObject decode(const JSONDecoder& decoder);
     JSONTree encode() const;
+
+    // The id as its text; one that is not text or not a UUID reads as a fresh id.
+    struct IDCoding {
+        QUuid decode(const JSONDecoder& decoder) const;
+        JSONTree encode(const QUuid& id) const;
+    };
+    // Written when the object's kind writes the property.
+    struct WrittenFor {
+        ShotObjectKey key;
+        template <class Object>
+        bool operator()(const Object& object) const {
+            return ShotObjectKinds::writes(object.kind, key);
+        }
+    };
+
+    // The members of "properties".
+    template <class Self, class Visit>
+    static void forEachField(Self& self, Visit&& visit) {
+        using namespace jsonfields;
+        using Key = ShotObjectKey;
+        const auto property = [](Key key) { return writtenIf(WrittenFor{key}); };
+        visit("id", self.id, orElse(QUuid::createUuid), as<IDCoding>());
+        visit("color", self.color, lenient, nullWhenAbsent, property(Key::color));
+        visit("thickness", self.thickness, lenient, nullWhenAbsent, property(Key::thickness));
+        visit("startPoint", self.startPoint, lenient, nullWhenAbsent, property(Key::startPoint));
+        visit("endPoint", self.endPoint, lenient, nullWhenAbsent, property(Key::endPoint));
+        visit("controlPoint", self.controlPoint, lenient, nullWhenAbsent, property(Key::controlPoint));
+        visit("position", self.position, lenient, nullWhenAbsent, property(Key::position));
+        visit("fontSize", self.fontSize, lenient, nullWhenAbsent, property(Key::fontSize));
+        visit("width", self.width, lenient, nullWhenAbsent, property(Key::width));
+        visit("text", self.text, lenient, nullWhenAbsent, property(Key::text));
+        visit("textStyle", self.textStyle, lenient, nullWhenAbsent, property(Key::textStyle));
+        visit("shape", self.shape, lenient, nullWhenAbsent, property(Key::shape));
+        visit("image", self.image, lenient, nullWhenAbsent, property(Key::image));
+        visit("inverseDirection", self.inverseDirection, lenient, nullWhenAbsent, property(Key::inverseDirection));
+        visit("style", self.style, lenient, nullWhenAbsent, property(Key::style));
+        visit("number", self.number, lenient, nullWhenAbsent, property(Key::number));
+        visit("bezierPath", self.bezierPath, lenient, nullWhenAbsent, property(Key::bezierPath));
+        visit("arrowStyle", self.arrowStyle, lenient, nullWhenAbsent, property(Key::arrowStyle));
+        visit("ratio", self.ratio, lenient, nullWhenAbsent, property(Key::ratio));
+        visit("multiplyBlendingMode", self.multiplyBlendingMode, lenient, nullWhenAbsent,
+              property(Key::multiplyBlendingMode));
+        visit("zoom", self.zoom, lenient, nullWhenAbsent, property(Key::zoom));
+        visit("lineStyle", self.lineStyle, lenient, property(Key::lineStyle));
+        visit(otherMembers, self.unknownProperties);
+    }
 
     bool operator==(const ShotObject&) const = default;
     std::size_t hashValue() const;

@@ -1,5 +1,7 @@
 #include "TavrinCore/Screenshot/ShotObjectKind.h"
 
+#include <algorithm>
+
 namespace tavrin::ShotObjectKinds {
 
 namespace {
@@ -7,12 +9,6 @@ namespace {
 constexpr std::string_view kindNames[] = {"generic", "rectangle", "filledRectangle", "ellipse", "line",
                                           "arrow", "text", "pixelate", "spotlight", "counter",
                                           "draw", "drawHighlight", "image", "loupe"};
-
-constexpr std::string_view keyNames[] = {"color", "thickness", "startPoint", "endPoint", "controlPoint",
-                                         "fontSize", "position", "width", "text", "textStyle",
-                                         "shape", "image", "inverseDirection", "style", "id",
-                                         "number", "bezierPath", "arrowStyle", "ratio", "multiplyBlendingMode",
-                                         "zoom", "lineStyle"};
 
 using K = ShotObjectKey;
 constexpr K genericKeys[] = {K::startPoint, K::endPoint};
@@ -62,15 +58,9 @@ std::span<const ShotObjectKey> keys(ShotObjectKind kind) {
     return {};
 }
 
-std::string_view keyName(ShotObjectKey key) { return keyNames[static_cast<int>(key)]; }
-
-std::optional<ShotObjectKey> keyFromName(std::string_view text) {
-    for (std::size_t i = 0; i < std::size(keyNames); ++i) {
-        if (keyNames[i] == text) {
-            return static_cast<ShotObjectKey>(i);
-        }
-    }
-    return std::nullopt;
+bool writes(ShotObjectKind kind, ShotObjectKey key) {
+    const auto listed = keys(kind);
+    return std::find(listed.begin(), listed.end(), key) != listed.end();
 }
 
 }  // namespace tavrin::ShotObjectKinds

@@ -25,7 +25,7 @@ enum class ShotObjectKind {
     loupe
 };
 
-// The property keys of an object's "properties", in their fixed order.
+// The properties of an object's "properties" that some kind writes ("id" is written for every kind).
 enum class ShotObjectKey {
     color,
     thickness,
@@ -64,9 +64,8 @@ std::string_view name(ShotObjectKind kind);
 std::optional<ShotObjectKind> fromName(std::string_view text);
 // The property keys the kind writes, in order ("id" is written for every kind and is in no list).
 std::span<const ShotObjectKey> keys(ShotObjectKind kind);
-
-std::string_view keyName(ShotObjectKey key);
-std::optional<ShotObjectKey> keyFromName(std::string_view text);
+// Whether the kind writes the property.
+bool writes(ShotObjectKind kind, ShotObjectKey key);
 
 }  // namespace ShotObjectKinds
 
