@@ -132,31 +132,25 @@ DesktopPictureFrames DesktopPictureFrames::read(const ImageSource& source) {
     return frames;
 }
 
-DesktopPictureFrames DesktopPictureFrames::decode(const JSONDecoder& decoder) {
-    DesktopPictureFrames frames;
-    frames.count = decoder.required<std::int64_t>("count");
-    frames.primary = decoder.required<std::int64_t>("primary");
-    for (const auto& [key, value] : decoder.required<std::map<std::string, std::string>>("labels")) {
+std::map<std::int64_t, std::string> DesktopPictureFrames::LabelsCoding::decode(const JSONDecoder& decoder) const {
+    std::map<std::int64_t, std::string> labels;
+    for (const auto& [key, value] : decoder.decode<std::map<std::string, std::string>>()) {
         std::int64_t index = 0;
         const auto [end, error] = std::from_chars(key.data(), key.data() + key.size(), index);
         if (error != std::errc() || end != key.data() + key.size()) {
-            decoder.member("labels").dataCorrupted("Label key \"" + key + "\" is not an integer");
+            decoder.dataCorrupted("Label key \"" + key + "\" is not an integer");
         }
-        frames.labels[index] = value;
+        labels[index] = value;
     }
-    return frames;
+    return labels;
 }
 
-JSONTree DesktopPictureFrames::encode() const {
-    JSONTree::Object labelObject;
+JSONTree DesktopPictureFrames::LabelsCoding::encode(const std::map<std::int64_t, std::string>& labels) const {
+    JSONTree::Object object;
     for (const auto& [index, label] : labels) {
-        labelObject.emplace(std::to_string(index), JSONTree(label));
+        object.emplace(std::to_string(index), JSONTree(label));
     }
-    JSONObjectEncoder encoder;
-    encoder.required("count", count);
-    encoder.required("primary", primary);
-    encoder.raw("labels", JSONTree(std::move(labelObject)));
-    return std::move(encoder).tree();
+    return JSONTree(std::move(object));
 }
 
 }  // namespace tavrin

@@ -9,12 +9,11 @@
 #include <string_view>
 #include <utility>
 
-#include "TavrinCore/Foundation/JSONTree.h"
+#include "TavrinCore/Foundation/JSONFields.h"
 
 namespace tavrin {
 
 class ImageSource;
-class JSONDecoder;
 
 // The frame suffix of a background reference: "#" and a frame index in decimal; the primary frame has none.
 namespace WallpaperFrameName {
@@ -46,8 +45,19 @@ struct DesktopPictureFrames {
     // The light/dark labels of an XMP packet ("apr", "solar" and "h24" tags), empty when none.
     static std::map<std::int64_t, std::string> labelsFromXMP(std::string_view xmp);
 
-    static DesktopPictureFrames decode(const JSONDecoder& decoder);
-    JSONTree encode() const;
+    // The labels as an object keyed by the frame index in decimal.
+    struct LabelsCoding {
+        std::map<std::int64_t, std::string> decode(const JSONDecoder& decoder) const;
+        JSONTree encode(const std::map<std::int64_t, std::string>& labels) const;
+    };
+
+    template <class Self, class Visit>
+    static void forEachField(Self& self, Visit&& visit) {
+        visit("count", self.count);
+        visit("primary", self.primary);
+        visit("labels", self.labels, jsonfields::as<LabelsCoding>());
+    }
+    TAVRIN_JSON_FIELDS(DesktopPictureFrames)
 };
 
 // What is known of a desktop picture's frames.

@@ -29,24 +29,6 @@ double DeviceCatalog::Device::aspectDistance(Size size) const {
     return std::round(distance / 0.001) * 0.001;
 }
 
-DeviceCatalog::Device DeviceCatalog::Device::decode(const JSONDecoder& decoder) {
-    Device device;
-    device.name = decoder.required<std::string>("name");
-    device.colors = decoder.optional<std::vector<std::string>>("colors");
-    device.screenWidth = decoder.required<double>("screenWidth");
-    device.screenHeight = decoder.required<double>("screenHeight");
-    return device;
-}
-
-JSONTree DeviceCatalog::Device::encode() const {
-    JSONObjectEncoder encoder;
-    encoder.required("name", name);
-    encoder.optional("colors", colors);
-    encoder.required("screenWidth", screenWidth);
-    encoder.required("screenHeight", screenHeight);
-    return std::move(encoder).tree();
-}
-
 DeviceCatalog DeviceCatalog::parse(std::string_view bytes) {
     return DeviceCatalog{JSONTree::decode<std::vector<Device>>(JSONTree::parse(bytes))};
 }

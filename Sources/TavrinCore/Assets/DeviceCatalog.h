@@ -7,11 +7,9 @@
 #include <vector>
 
 #include "TavrinCore/Foundation/Geometry.h"
-#include "TavrinCore/Foundation/JSONTree.h"
+#include "TavrinCore/Foundation/JSONFields.h"
 
 namespace tavrin {
-
-class JSONDecoder;
 
 // Which devices the device-frame artwork stands for ("devices.json" in the "Devices" resource folder): names,
 // colour variants and screen sizes in points. It turns a device and a colour into the frame key of its picture
@@ -28,8 +26,14 @@ struct DeviceCatalog {
         // |aspect of the size − aspect of the screen|, rounded to a multiple of 0.001.
         double aspectDistance(Size size) const;
 
-        static Device decode(const JSONDecoder& decoder);
-        JSONTree encode() const;
+        template <class Self, class Visit>
+        static void forEachField(Self& self, Visit&& visit) {
+            visit("name", self.name);
+            visit("colors", self.colors);
+            visit("screenWidth", self.screenWidth);
+            visit("screenHeight", self.screenHeight);
+        }
+        TAVRIN_JSON_FIELDS(Device)
         bool operator==(const Device&) const = default;
     };
 
