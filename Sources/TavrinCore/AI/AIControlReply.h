@@ -7,7 +7,7 @@
 
 #include "TavrinCore/AI/DemoDraft.h"
 #include "TavrinCore/AI/ScreenSnapshot.h"
-#include "TavrinCore/Foundation/JSONCoding.h"
+#include "TavrinCore/Foundation/JSONFields.h"
 
 namespace tavrin {
 
@@ -19,8 +19,19 @@ struct AIWindow {
     double x = 0, y = 0, width = 0, height = 0;
     std::optional<std::string> note;  // only for windows of Tavrin itself or another copy of it
 
-    static AIWindow decode(const JSONDecoder& decoder);
-    JSONTree encode() const;
+    static constexpr bool jsonNullNamesType = true;
+    template <class Self, class Visit>
+    static void forEachField(Self& self, Visit&& visit) {
+        visit("id", self.id);
+        visit("app", self.app);
+        visit("title", self.title);
+        visit("x", self.x);
+        visit("y", self.y);
+        visit("width", self.width);
+        visit("height", self.height);
+        visit("note", self.note);
+    }
+    TAVRIN_JSON_FIELDS(AIWindow)
     bool operator==(const AIWindow&) const = default;
 };
 
@@ -30,8 +41,18 @@ struct AIDisplay {
     bool main = false;
     double x = 0, y = 0, width = 0, height = 0;
 
-    static AIDisplay decode(const JSONDecoder& decoder);
-    JSONTree encode() const;
+    static constexpr bool jsonNullNamesType = true;
+    template <class Self, class Visit>
+    static void forEachField(Self& self, Visit&& visit) {
+        visit("id", self.id);
+        visit("name", self.name);
+        visit("main", self.main);
+        visit("x", self.x);
+        visit("y", self.y);
+        visit("width", self.width);
+        visit("height", self.height);
+    }
+    TAVRIN_JSON_FIELDS(AIDisplay)
     bool operator==(const AIDisplay&) const = default;
 };
 
@@ -44,8 +65,17 @@ struct AIStatus {
     std::string version;
     std::optional<bool> askBeforeEachRun;
 
-    static AIStatus decode(const JSONDecoder& decoder);
-    JSONTree encode() const;
+    static constexpr bool jsonNullNamesType = true;
+    template <class Self, class Visit>
+    static void forEachField(Self& self, Visit&& visit) {
+        visit("recording", self.recording);
+        visit("recordingSeconds", self.recordingSeconds);
+        visit("screenRecordingAllowed", self.screenRecordingAllowed);
+        visit("accessibilityAllowed", self.accessibilityAllowed);
+        visit("version", self.version);
+        visit("askBeforeEachRun", self.askBeforeEachRun);
+    }
+    TAVRIN_JSON_FIELDS(AIStatus)
     bool operator==(const AIStatus&) const = default;
 };
 
@@ -54,8 +84,13 @@ struct GuideShot {
     std::string path;
     std::string shotPath;
 
-    static GuideShot decode(const JSONDecoder& decoder);
-    JSONTree encode() const;
+    static constexpr bool jsonNullNamesType = true;
+    template <class Self, class Visit>
+    static void forEachField(Self& self, Visit&& visit) {
+        visit("path", self.path);
+        visit("shotPath", self.shotPath);
+    }
+    TAVRIN_JSON_FIELDS(GuideShot)
     bool operator==(const GuideShot&) const = default;
 };
 
@@ -87,8 +122,32 @@ struct AIControlReply {
     // ok false, the message, nothing else.
     static AIControlReply failure(std::string message);
 
-    static AIControlReply decode(const JSONDecoder& decoder);
-    JSONTree encode() const;
+    static constexpr bool jsonNullNamesType = true;
+    template <class Self, class Visit>
+    static void forEachField(Self& self, Visit&& visit) {
+        visit("ok", self.ok);
+        visit("message", self.message);
+        visit("projectPath", self.projectPath);
+        visit("windows", self.windows);
+        visit("displays", self.displays);
+        visit("status", self.status);
+        visit("session", self.session);
+        visit("screen", self.screen);
+        visit("screenshotPath", self.screenshotPath);
+        visit("step", self.step);
+        visit("sessionPhase", self.sessionPhase);
+        visit("draft", self.draft);
+        visit("imagePath", self.imagePath);
+        visit("shotPath", self.shotPath);
+        visit("notes", self.notes);
+        visit("guideShots", self.guideShots);
+        visit("pixelSize", self.pixelSize);
+        visit("guide", self.guide);
+        visit("approvalSkipped", self.approvalSkipped);
+        visit("linkURL", self.linkURL);
+        visit("durationMs", self.durationMs);
+    }
+    TAVRIN_JSON_FIELDS(AIControlReply)
     bool operator==(const AIControlReply&) const = default;
 };
 

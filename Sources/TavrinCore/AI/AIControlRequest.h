@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -10,7 +11,8 @@
 #include "TavrinCore/AI/StepFix.h"
 #include "TavrinCore/AI/TutorialScript.h"
 #include "TavrinCore/Foundation/Geometry.h"
-#include "TavrinCore/Foundation/JSONCoding.h"
+#include "TavrinCore/Foundation/GeometryCoding.h"
+#include "TavrinCore/Foundation/JSONFields.h"
 #include "TavrinCore/Foundation/UUID.h"
 
 namespace tavrin {
@@ -85,11 +87,43 @@ struct AIControlRequest {
     static AIControlRequest waitForDemonstration(double timeoutS);
     static AIControlRequest exportLink(std::string path, std::optional<std::string> title);
 
+    static constexpr std::array<std::string_view, 18> jsonCaseNames{
+        "status",        "listWindows",        "startRecording",       "stopRecording", "waitForRecording",
+        "isProjectOpen", "openProject",        "submitScript",         "readScreen",    "performStep",
+        "beginTake",     "beginGuide",         "takeScreenshot",       "endSession",    "sessionStatus",
+        "startDemonstration", "waitForDemonstration", "exportLink",
+    };
     // The case name on the wire, such as "startRecording".
-    static std::string_view caseName(Kind kind);
+    static std::string_view caseName(Kind kind) { return jsonCaseNames[static_cast<std::size_t>(kind)]; }
 
-    static AIControlRequest decode(const JSONDecoder& decoder);
-    JSONTree encode() const;
+    static constexpr bool jsonNullNamesType = true;
+    template <class Self, class Visit>
+    static void forEachField(Self& self, Visit&& visit) {
+        using jsonfields::inCases;
+        using K = Kind;
+        visit("_0", self.target, inCases(K::startRecording, K::startDemonstration));
+        visit("session", self.session,
+              inCases(K::readScreen, K::performStep, K::beginTake, K::beginGuide, K::endSession, K::sessionStatus));
+        visit("countdown", self.countdown, inCases(K::startRecording, K::startDemonstration, K::beginTake));
+        visit("timeoutS", self.timeoutS, inCases(K::waitForRecording, K::waitForDemonstration));
+        visit("path", self.path, inCases(K::isProjectOpen, K::openProject, K::exportLink));
+        visit("title", self.title, inCases(K::exportLink));
+        visit("windowTitle", self.windowTitle, inCases(K::readScreen));
+        visit("index", self.index, inCases(K::performStep));
+        visit("elementRef", self.elementRef, inCases(K::performStep));
+        visit("screenshot", self.screenshot, inCases(K::performStep));
+        visit("fix", self.fix, inCases(K::performStep));
+        visit("camera", self.camera, inCases(K::beginTake));
+        visit("microphone", self.microphone, inCases(K::beginTake));
+        visit("display", self.display, inCases(K::beginTake));
+        visit("background", self.background, inCases(K::beginGuide));
+        visit("aspect", self.aspect, inCases(K::beginGuide));
+        visit("appearance", self.appearance, inCases(K::beginGuide));
+        visit("window", self.window, inCases(K::beginGuide));
+        visit("_0", self.script, inCases(K::submitScript));
+        visit("_0", self.shot, inCases(K::takeScreenshot));
+    }
+    TAVRIN_JSON_CASES(AIControlRequest)
     bool operator==(const AIControlRequest&) const = default;
 
 private:

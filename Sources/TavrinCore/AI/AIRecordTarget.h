@@ -1,9 +1,11 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
-#include "TavrinCore/Foundation/JSONCoding.h"
+#include "TavrinCore/Foundation/JSONFields.h"
 
 namespace tavrin {
 
@@ -25,8 +27,20 @@ struct AIRecordTarget {
     static AIRecordTarget apps(std::optional<std::uint32_t> display) { return {Kind::apps, display}; }
 
     // {"display": {"id": 1}}, {"window": {"id": 4242}}, {"area": {"x": …}}, {"apps": {"display": 1}}.
-    static AIRecordTarget decode(const JSONDecoder& decoder);
-    JSONTree encode() const;
+    static constexpr std::array<std::string_view, 4> jsonCaseNames{"display", "window", "area", "apps"};
+    static constexpr bool jsonNullNamesType = true;
+    template <class Self, class Visit>
+    static void forEachField(Self& self, Visit&& visit) {
+        using jsonfields::inCases;
+        visit("id", self.displayID, inCases(Kind::display));
+        visit("id", self.windowID, inCases(Kind::window));
+        visit("x", self.x, inCases(Kind::area));
+        visit("y", self.y, inCases(Kind::area));
+        visit("width", self.width, inCases(Kind::area));
+        visit("height", self.height, inCases(Kind::area));
+        visit("display", self.displayID, inCases(Kind::apps));
+    }
+    TAVRIN_JSON_CASES(AIRecordTarget)
     bool operator==(const AIRecordTarget&) const = default;
 };
 

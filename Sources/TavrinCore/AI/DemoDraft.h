@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "TavrinCore/AI/TutorialScript.h"
-#include "TavrinCore/Foundation/JSONCoding.h"
+#include "TavrinCore/Foundation/JSONFields.h"
 
 namespace tavrin {
 
@@ -14,8 +14,13 @@ struct DemoApp {
     std::string bundleID;
     std::string name;
 
-    static DemoApp decode(const JSONDecoder& decoder);
-    JSONTree encode() const;
+    static constexpr bool jsonNullNamesType = true;
+    template <class Self, class Visit>
+    static void forEachField(Self& self, Visit&& visit) {
+        visit("bundle_id", self.bundleID);
+        visit("name", self.name);
+    }
+    TAVRIN_JSON_FIELDS(DemoApp)
     bool operator==(const DemoApp&) const = default;
 };
 
@@ -28,8 +33,18 @@ struct DraftStep {
     double ms = 0;
     std::optional<std::string> note;
 
-    static DraftStep decode(const JSONDecoder& decoder);
-    JSONTree encode() const;
+    static constexpr bool jsonNullNamesType = true;
+    template <class Self, class Visit>
+    static void forEachField(Self& self, Visit&& visit) {
+        visit("id", self.id);
+        visit("action", self.action);
+        visit("app_bundle_id", self.app.bundleID);
+        visit("app_name", self.app.name);
+        visit("window", self.window);
+        visit("ms", self.ms);
+        visit("note", self.note);
+    }
+    TAVRIN_JSON_FIELDS(DraftStep)
     bool operator==(const DraftStep&) const = default;
 };
 
@@ -39,8 +54,14 @@ struct DemoDraft {
     std::vector<DraftStep> steps;
     double durationMs = 0;
 
-    static DemoDraft decode(const JSONDecoder& decoder);
-    JSONTree encode() const;
+    static constexpr bool jsonNullNamesType = true;
+    template <class Self, class Visit>
+    static void forEachField(Self& self, Visit&& visit) {
+        visit("apps", self.apps);
+        visit("steps", self.steps);
+        visit("duration_ms", self.durationMs);
+    }
+    TAVRIN_JSON_FIELDS(DemoDraft)
     bool operator==(const DemoDraft&) const = default;
 };
 

@@ -1,12 +1,17 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "TavrinCore/Foundation/Geometry.h"
-#include "TavrinCore/Foundation/JSONCoding.h"
+#include "TavrinCore/Foundation/GeometryCoding.h"
+#include "TavrinCore/Foundation/JSONEnumTexts.h"
+#include "TavrinCore/Foundation/JSONFields.h"
 #include "TavrinCore/Foundation/UUID.h"
 
 namespace tavrin {
@@ -18,15 +23,17 @@ enum class GuideMark { arrow, highlight, none };
 enum class GuideAppearance { light, dark };
 
 template <>
-struct JSONCoding<GuideMark> {
-    static GuideMark decode(const JSONDecoder& decoder);
-    static JSONTree encode(GuideMark mark);
+struct JSONEnumTexts<GuideMark> {
+    static constexpr std::string_view name = "GuideMark";
+    static constexpr std::array<std::pair<GuideMark, std::string_view>, 3> texts{
+        {{GuideMark::arrow, "arrow"}, {GuideMark::highlight, "highlight"}, {GuideMark::none, "none"}}};
 };
 
 template <>
-struct JSONCoding<GuideAppearance> {
-    static GuideAppearance decode(const JSONDecoder& decoder);
-    static JSONTree encode(GuideAppearance appearance);
+struct JSONEnumTexts<GuideAppearance> {
+    static constexpr std::string_view name = "GuideAppearance";
+    static constexpr std::array<std::pair<GuideAppearance, std::string_view>, 2> texts{
+        {{GuideAppearance::light, "light"}, {GuideAppearance::dark, "dark"}}};
 };
 
 // One thing to pixelate in a guide screenshot: an element number of a screen read, or a rectangle in screen points.
@@ -37,8 +44,18 @@ struct GuideBlur {
     static GuideBlur ofElement(std::int64_t element) { return {element, {}}; }
     static GuideBlur ofRect(Rect rect) { return {std::nullopt, rect}; }
 
-    static GuideBlur decode(const JSONDecoder& decoder);
-    JSONTree encode() const;
+    // {"element": n} or {"x", "y", "width", "height"}.
+    static constexpr bool jsonNullNamesType = true;
+    template <class Self, class Visit>
+    static void forEachField(Self& self, Visit&& visit) {
+        const auto ofRect = jsonfields::when([](const GuideBlur& blur) { return !blur.element; });
+        visit("element", self.element);
+        visit("x", self.rect.origin.x, ofRect);
+        visit("y", self.rect.origin.y, ofRect);
+        visit("width", self.rect.size.width, ofRect);
+        visit("height", self.rect.size.height, ofRect);
+    }
+    TAVRIN_JSON_FIELDS(GuideBlur)
     bool operator==(const GuideBlur&) const = default;
 };
 
@@ -59,8 +76,30 @@ struct GuideShotRequest {
     std::optional<Size> aspect;
     std::optional<std::string> windowTitle;
 
-    static GuideShotRequest decode(const JSONDecoder& decoder);
-    JSONTree encode() const;
+    // The format: one of the three texts; a null reads as text of the wrong kind.
+    struct FormatCoding {
+        static constexpr bool readsNull = true;
+        std::string decode(const JSONDecoder& decoder) const;
+        JSONTree encode(const std::string& format) const { return JSONTree(format); }
+    };
+
+    static constexpr bool jsonNullNamesType = true;
+    template <class Self, class Visit>
+    static void forEachField(Self& self, Visit&& visit) {
+        visit("session", self.session);
+        visit("path", self.path);
+        visit("format", self.format, jsonfields::as<FormatCoding>());
+        visit("stepIndex", self.stepIndex);
+        visit("elementRef", self.elementRef);
+        visit("mark", self.mark);
+        visit("blur", self.blur);
+        visit("hidePrivateInfo", self.hidePrivateInfo);
+        visit("crop", self.crop);
+        visit("label", self.label);
+        visit("aspect", self.aspect);
+        visit("windowTitle", self.windowTitle);
+    }
+    TAVRIN_JSON_FIELDS(GuideShotRequest)
     bool operator==(const GuideShotRequest&) const = default;
 };
 
@@ -69,8 +108,12 @@ struct GuideWindowFrame {
     std::optional<Point> origin;
     Size size;
 
-    static GuideWindowFrame decode(const JSONDecoder& decoder);
-    JSONTree encode() const;
+    template <class Self, class Visit>
+    static void forEachField(Self& self, Visit&& visit) {
+        visit("origin", self.origin);
+        visit("size", self.size);
+    }
+    TAVRIN_JSON_FIELDS(GuideWindowFrame)
     bool operator==(const GuideWindowFrame&) const = default;
 };
 

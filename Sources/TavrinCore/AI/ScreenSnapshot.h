@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "TavrinCore/Foundation/Geometry.h"
-#include "TavrinCore/Foundation/JSONCoding.h"
+#include "TavrinCore/Foundation/GeometryCoding.h"
+#include "TavrinCore/Foundation/JSONFields.h"
 
 namespace tavrin {
 
@@ -20,8 +21,18 @@ struct ScreenElement {
     bool enabled = true;
     bool focused = false;
 
-    static ScreenElement decode(const JSONDecoder& decoder);
-    JSONTree encode() const;
+    static constexpr bool jsonNullNamesType = true;
+    template <class Self, class Visit>
+    static void forEachField(Self& self, Visit&& visit) {
+        visit("ref", self.ref);
+        visit("role", self.role);
+        visit("title", self.title);
+        visit("value", self.value);
+        visit("frame", self.frame);
+        visit("enabled", self.enabled);
+        visit("focused", self.focused);
+    }
+    TAVRIN_JSON_FIELDS(ScreenElement)
     bool operator==(const ScreenElement&) const = default;
 };
 
@@ -34,8 +45,17 @@ struct ScreenSnapshot {
     std::optional<std::string> partialReason;
     std::optional<std::string> note;
 
-    static ScreenSnapshot decode(const JSONDecoder& decoder);
-    JSONTree encode() const;
+    static constexpr bool jsonNullNamesType = true;
+    template <class Self, class Visit>
+    static void forEachField(Self& self, Visit&& visit) {
+        visit("appName", self.appName);
+        visit("windowTitle", self.windowTitle);
+        visit("windowFrame", self.windowFrame);
+        visit("elements", self.elements);
+        visit("partialReason", self.partialReason);
+        visit("note", self.note);
+    }
+    TAVRIN_JSON_FIELDS(ScreenSnapshot)
     bool operator==(const ScreenSnapshot&) const = default;
 };
 

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <array>
+#include <string_view>
+
 #include "TavrinCore/AI/TutorialScript.h"
+#include "TavrinCore/Foundation/JSONFields.h"
 
 namespace tavrin {
 
@@ -16,8 +20,13 @@ struct StepFix {
     static StepFix skip() { return {Kind::skip, {}}; }
 
     // {"replace": {"_0": step}}, {"insert": {"_0": step}} or {"skip": {}}.
-    static StepFix decode(const JSONDecoder& decoder);
-    JSONTree encode() const;
+    static constexpr std::array<std::string_view, 3> jsonCaseNames{"replace", "insert", "skip"};
+    static constexpr bool jsonNullNamesType = true;
+    template <class Self, class Visit>
+    static void forEachField(Self& self, Visit&& visit) {
+        visit("_0", self.step, jsonfields::inCases(Kind::replace, Kind::insert));
+    }
+    TAVRIN_JSON_CASES(StepFix)
     bool operator==(const StepFix&) const = default;
 };
 

@@ -2,13 +2,15 @@
 
 #include <algorithm>
 
-#include "TavrinCore/AI/AIDecoding.h"
-
 namespace tavrin {
 
 namespace {
 
-using AIDecoding::required;
+// A required member whose null is reported with the expected type's name, as in the records with field lists.
+template <class T>
+T required(const JSONDecoder& decoder, std::string_view key) {
+    return jsonfields::readRequired<true, T>(decoder, key, jsonfields::Coding<T>{});
+}
 
 std::optional<std::string> optionalString(const JSONDecoder& decoder, std::string_view key) {
     return decoder.optional<std::string>(key);
@@ -17,35 +19,6 @@ std::optional<std::string> optionalString(const JSONDecoder& decoder, std::strin
 void fail(const JSONDecoder& decoder, std::string message) { decoder.dataCorrupted(std::move(message)); }
 
 }  // namespace
-
-// MARK: ElementTarget, DragPoint
-
-ElementTarget ElementTarget::decode(const JSONDecoder& decoder) {
-    ElementTarget target;
-    target.role = optionalString(decoder, "role");
-    target.title = optionalString(decoder, "title");
-    target.index = decoder.optional<std::int64_t>("index");
-    return target;
-}
-
-JSONTree ElementTarget::encode() const {
-    JSONObjectEncoder encoder;
-    encoder.optional("role", role);
-    encoder.optional("title", title);
-    encoder.optional("index", index);
-    return std::move(encoder).tree();
-}
-
-DragPoint DragPoint::decode(const JSONDecoder& decoder) {
-    return DragPoint{required<double>(decoder, "x"), required<double>(decoder, "y")};
-}
-
-JSONTree DragPoint::encode() const {
-    JSONObjectEncoder encoder;
-    encoder.required("x", x);
-    encoder.required("y", y);
-    return std::move(encoder).tree();
-}
 
 // MARK: TutorialAction
 
@@ -225,17 +198,6 @@ JSONTree TutorialAction::encode() const {
 
 // MARK: Steps, summary, script
 
-TutorialStepApp TutorialStepApp::decode(const JSONDecoder& decoder) {
-    return TutorialStepApp{required<std::string>(decoder, "app_bundle_id"), required<std::string>(decoder, "app_name")};
-}
-
-JSONTree TutorialStepApp::encode() const {
-    JSONObjectEncoder encoder;
-    encoder.required("app_bundle_id", bundleID);
-    encoder.required("app_name", name);
-    return std::move(encoder).tree();
-}
-
 TutorialStep TutorialStep::decode(const JSONDecoder& decoder) {
     TutorialStep step;
     step.id = required<std::string>(decoder, "id");
@@ -266,49 +228,18 @@ JSONTree TutorialStep::encode() const {
     return std::move(encoder).tree();
 }
 
-TutorialSummary TutorialSummary::decode(const JSONDecoder& decoder) {
-    return TutorialSummary{required<std::string>(decoder, "title"), optionalString(decoder, "line")};
-}
-
-JSONTree TutorialSummary::encode() const {
-    JSONObjectEncoder encoder;
-    encoder.required("title", title);
-    encoder.optional("line", line);
-    return std::move(encoder).tree();
+TutorialOutput TutorialScript::OutputCoding::decode(const JSONDecoder& decoder) const {
+    const auto output = enumFromText<TutorialOutput>(JSONCoding<std::string>::decode(decoder));
+    if (!output) {
+        decoder.dataCorrupted("output must be \"video\" or \"screenshots\".");
+    }
+    return *output;
 }
 
 const std::set<std::string, std::less<>>& TutorialSystemHelpers::bundleIDs() {
     static const std::set<std::string, std::less<>> ids{
         "com.apple.appkit.xpc.openAndSavePanelService", "com.apple.UserNotificationCenter", "com.apple.SecurityAgent"};
     return ids;
-}
-
-TutorialScript TutorialScript::decode(const JSONDecoder& decoder) {
-    TutorialScript script;
-    script.appBundleID = required<std::string>(decoder, "app_bundle_id");
-    script.appName = required<std::string>(decoder, "app_name");
-    script.language = optionalString(decoder, "language");
-    script.steps = required<std::vector<TutorialStep>>(decoder, "steps");
-    script.summary = decoder.optional<TutorialSummary>("summary");
-    if (const auto output = optionalString(decoder, "output")) {
-        if (*output == "screenshots") {
-            script.output = TutorialOutput::screenshots;
-        } else if (*output != "video") {
-            decoder.member("output").dataCorrupted("output must be \"video\" or \"screenshots\".");
-        }
-    }
-    return script;
-}
-
-JSONTree TutorialScript::encode() const {
-    JSONObjectEncoder encoder;
-    encoder.required("app_bundle_id", appBundleID);
-    encoder.required("app_name", appName);
-    encoder.optional("language", language);
-    encoder.required("steps", steps);
-    encoder.optional("summary", summary);
-    encoder.required("output", std::string(output == TutorialOutput::screenshots ? "screenshots" : "video"));
-    return std::move(encoder).tree();
 }
 
 std::vector<std::string> TutorialScript::appBundleIDs() const {

@@ -1,15 +1,18 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "TavrinCore/AI/TavrinScreen.h"
 #include "TavrinCore/Foundation/Geometry.h"
-#include "TavrinCore/Foundation/JSONCoding.h"
+#include "TavrinCore/Foundation/JSONEnumTexts.h"
+#include "TavrinCore/Foundation/JSONFields.h"
 #include "TavrinCore/Foundation/TavrinError.h"
 
 namespace tavrin {
@@ -20,8 +23,13 @@ struct ElementTarget {
     std::optional<std::string> title;
     std::optional<std::int64_t> index;
 
-    static ElementTarget decode(const JSONDecoder& decoder);
-    JSONTree encode() const;
+    template <class Self, class Visit>
+    static void forEachField(Self& self, Visit&& visit) {
+        visit("role", self.role);
+        visit("title", self.title);
+        visit("index", self.index);
+    }
+    TAVRIN_JSON_FIELDS(ElementTarget)
     bool operator==(const ElementTarget&) const = default;
 };
 
@@ -32,8 +40,13 @@ struct DragPoint {
     double x = 0;
     double y = 0;
 
-    static DragPoint decode(const JSONDecoder& decoder);
-    JSONTree encode() const;
+    static constexpr bool jsonNullNamesType = true;
+    template <class Self, class Visit>
+    static void forEachField(Self& self, Visit&& visit) {
+        visit("x", self.x);
+        visit("y", self.y);
+    }
+    TAVRIN_JSON_FIELDS(DragPoint)
     bool operator==(const DragPoint&) const = default;
 };
 
@@ -73,8 +86,13 @@ struct TutorialStepApp {
     std::string bundleID;
     std::string name;
 
-    static TutorialStepApp decode(const JSONDecoder& decoder);
-    JSONTree encode() const;
+    static constexpr bool jsonNullNamesType = true;
+    template <class Self, class Visit>
+    static void forEachField(Self& self, Visit&& visit) {
+        visit("app_bundle_id", self.bundleID);
+        visit("app_name", self.name);
+    }
+    TAVRIN_JSON_FIELDS(TutorialStepApp)
     bool operator==(const TutorialStepApp&) const = default;
 };
 
@@ -97,12 +115,24 @@ struct TutorialSummary {
     std::string title;
     std::optional<std::string> line;
 
-    static TutorialSummary decode(const JSONDecoder& decoder);
-    JSONTree encode() const;
+    static constexpr bool jsonNullNamesType = true;
+    template <class Self, class Visit>
+    static void forEachField(Self& self, Visit&& visit) {
+        visit("title", self.title);
+        visit("line", self.line);
+    }
+    TAVRIN_JSON_FIELDS(TutorialSummary)
     bool operator==(const TutorialSummary&) const = default;
 };
 
 enum class TutorialOutput { video, screenshots };
+
+template <>
+struct JSONEnumTexts<TutorialOutput> {
+    static constexpr std::string_view name = "TutorialOutput";
+    static constexpr std::array<std::pair<TutorialOutput, std::string_view>, 2> texts{
+        {{TutorialOutput::video, "video"}, {TutorialOutput::screenshots, "screenshots"}}};
+};
 
 // The system helper apps a session may meet while acting in the taught app.
 namespace TutorialSystemHelpers {
@@ -147,8 +177,23 @@ struct TutorialScript {
     // The real actions of the steps, each distinct text once, in step order.
     std::vector<std::string> realActions() const;
 
-    static TutorialScript decode(const JSONDecoder& decoder);
-    JSONTree encode() const;
+    // The output as its text; any other text fails with a sentence for the AI.
+    struct OutputCoding {
+        TutorialOutput decode(const JSONDecoder& decoder) const;
+        JSONTree encode(TutorialOutput output) const { return JSONTree(enumText(output)); }
+    };
+
+    static constexpr bool jsonNullNamesType = true;
+    template <class Self, class Visit>
+    static void forEachField(Self& self, Visit&& visit) {
+        visit("app_bundle_id", self.appBundleID);
+        visit("app_name", self.appName);
+        visit("language", self.language);
+        visit("steps", self.steps);
+        visit("summary", self.summary);
+        visit("output", self.output, jsonfields::orDefault, jsonfields::as<OutputCoding>());
+    }
+    TAVRIN_JSON_FIELDS(TutorialScript)
     bool operator==(const TutorialScript&) const = default;
 };
 
