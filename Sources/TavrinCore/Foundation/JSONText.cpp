@@ -45,15 +45,37 @@ void appendShortestNumber(std::string& out, double value) {
         out.push_back('0');
         return;
     }
-    // Positional notation of the shortest round-trip digits; the largest double needs 309 integer digits and the
-    // smallest subnormal 324 fraction digits.
-    char buffer[400];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-    if (result.ec == std::errc()) {
-        out.append(buffer, result.ptr);
+    // The shortest round-trip digits come in scientific form ("-d.ddde+XX"); they are laid out positionally, padded
+    // with zeros, so that a whole number beyond 2^53 is written with its shortest digits (1e20 / 3 as
+    // 33333333333333330000), not with every digit of its binary value.
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
+    const std::size_t e = text.find('e');
+    std::string digits;
+    for (const char c : text.substr(0, e)) {
+        if (c >= '0' && c <= '9') {
+            digits.push_back(c);
+        }
+    }
+    int exponent = 0;
+    std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(), exponent);
+    // Digits before the decimal point.
+    const int whole = exponent + 1;
+    if (value < 0) {
+        out.push_back('-');
+    }
+    if (whole <= 0) {
+        out += "0.";
+        out.append(static_cast<std::size_t>(-whole), '0');
+        out += digits;
+    } else if (static_cast<std::size_t>(whole) >= digits.size()) {
+        out += digits;
+        out.append(static_cast<std::size_t>(whole) - digits.size(), '0');
     } else {
-        const auto fallback = std::to_chars(buffer, buffer + sizeof buffer, value);
-        out.append(buffer, fallback.ptr);
+        out.append(digits, 0, static_cast<std::size_t>(whole));
+        out.push_back('.');
+        out.append(digits, static_cast<std::size_t>(whole));
     }
 }
 

@@ -53,6 +53,30 @@ TEST(JSONTree, WritesNumbersInShortestPositionalForm) {
     }
 }
 
+TEST(JSONTree, WritesWholeNumbersBeyondTwoToThe53WithTheirShortestDigits) {
+    // The shortest digits that read back to the same double, then zeros up to the decimal point.
+    const struct {
+        double value;
+        std::string expected;
+    } cases[]{
+        {1e20 / 3, "33333333333333330000"},
+        {std::ldexp(1.0, 63), "9223372036854776000"},
+        {-std::ldexp(1.0, 60), "-1152921504606847000"},
+        {std::ldexp(1.0, 53) + 2, "9007199254740994"},
+        {1e21, "1" + std::string(21, '0')},
+        {1e300, "1" + std::string(300, '0')},
+        {-1.5e17, "-150000000000000000"},
+    };
+    for (const auto& c : cases) {
+        const std::string text = compact(JSONTree(JSONTree::Array{JSONTree(c.value)}));
+        EXPECT_EQ(text, "[" + c.expected + "]");
+        EXPECT_EQ(parse(text).arrayIf()->front().number(), c.value) << text;
+        EXPECT_EQ(*JSONTree::shortestNumbers(JSONTree(c.value)).decimalIf(), JSONTree::Decimal{c.expected});
+    }
+    // Integers held as integers keep every digit.
+    EXPECT_EQ(compact(JSONTree(JSONTree::Array{JSONTree(std::int64_t{9223372036854775807})})), "[9223372036854775807]");
+}
+
 TEST(JSONTree, KeepsIntegersAndFloatsApartAndBooleansNeverNumbers) {
     const JSONTree tree = parse(R"({"i": 3, "f": 3.0, "b": true, "e": 1e2})");
     EXPECT_EQ(tree.find("i")->kind(), JSONTree::Kind::integer);
