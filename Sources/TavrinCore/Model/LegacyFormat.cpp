@@ -148,35 +148,30 @@ double percentReadingBackAs(double ratio) {
     return percent;
 }
 
-// One key that every save writes: the own setting it stands for, as a tree that compares by value, and how
-// that setting is written in the Dedaruvivida schema.
-struct AlwaysKey {
-    const char* key;
-    JSONTree (*setting)(const Config&);
-    // Null: the setting is written as it is.
-    JSONTree (*write)(const JSONTree& setting) = nullptr;
-    // The key is left out while the setting is null.
-    bool omitWhenNull = false;
-};
+// The cursor size as stored: scaled by 1/16, except that a size above 12 × 16 is stored as it is, since a stored
+// value above 12 reads back unscaled.
+double storedCursorSize(double size) { return size <= 12 * 16 ? size * 0.0625 : size; }
 
 template <class T>
 JSONTree tree(const T& value) {
     return JSONCoding<T>::encode(value);
 }
 
+// One key that every save writes, and how it is computed from the configuration.
+struct AlwaysKey {
+    const char* key;
+    JSONTree (*write)(const Config&);
+    // The key is left out while its value is null.
+    bool omitWhenNull = false;
+};
+
 const AlwaysKey kAlwaysKeys[] = {
     {"recordingCrop", [](const Config& c) { return tree(c.crop.rect01); }},
     {"hideCursor", [](const Config& c) { return tree(c.cursor.hide); }},
-    {"cursorSize", [](const Config& c) { return tree(c.cursor.size); },
-     [](const JSONTree& size) {
-         // Sizes above 12 × 16 would come back as a twelfth of themselves; stored as they are, they read back
-         // unchanged.
-         const double value = *size.number();
-         return JSONTree(value <= 12 * 16 ? value * 0.0625 : value);
-     }},
-    {"cursorSet", [](const Config& c) { return tree(c.cursor.set); },
-     [](const JSONTree& set) {
-         JSONTree written = set;
+    {"cursorSize", [](const Config& c) { return JSONTree(storedCursorSize(c.cursor.size)); }},
+    {"cursorSet",
+     [](const Config& c) {
+         JSONTree written = tree(c.cursor.set);
          if (written.find("variants") == nullptr) {
              written["variants"] = JSONTree::object();
          }
@@ -193,12 +188,10 @@ const AlwaysKey kAlwaysKeys[] = {
     {"audioVolume", [](const Config& c) { return tree(c.audio.volume); }},
     {"muteMicrophone", [](const Config& c) { return tree(c.audio.muteMicrophone); }},
     {"muteSystemAudio", [](const Config& c) { return tree(c.audio.muteSystemAudio); }},
-    {"screenMovementSpring", [](const Config& c) { return tree(c.animations.screenMovementSpring); }},
+    {"screenMovementSpring", [](const Config& c) { return springJSON(c.animations.screenMovementSpring); }},
     {"motionBlurAmount", [](const Config& c) { return tree(c.animations.motionBlurAmount); }},
-    {"backgroundPaddingRatio", [](const Config& c) { return tree(c.output.paddingRatio01); },
-     [](const JSONTree& ratio) { return JSONTree(percentReadingBackAs(*ratio.number())); }},
-    {"defaultOutputAspectRatio", [](const Config& c) { return tree(c.output.aspectRatio); },
-     [](const JSONTree& text) { return legacyAspectRatio(*text.stringIf()); }},
+    {"backgroundPaddingRatio", [](const Config& c) { return JSONTree(percentReadingBackAs(c.output.paddingRatio01)); }},
+    {"defaultOutputAspectRatio", [](const Config& c) { return legacyAspectRatio(c.output.aspectRatio); }},
     {"alwaysKeepZoomedIn", [](const Config& c) { return tree(c.output.avoidEmptyZoomArea); }},
     {"windowBorderRadius", [](const Config& c) { return tree(c.styles.screenBorderRadius); }},
     {"insetAlpha", [](const Config& c) { return tree(c.styles.screenInset.alpha); }},
@@ -209,28 +202,21 @@ const AlwaysKey kAlwaysKeys[] = {
     {"shadowIsDirectional", [](const Config& c) { return tree(c.styles.shadow.isDirectional); }},
     {"backgroundType", [](const Config& c) { return tree(c.styles.background.type); }},
     {"backgroundColor", [](const Config& c) { return tree(c.styles.background.color); }},
-    {"backgroundGradient", [](const Config& c) { return tree(c.styles.background.gradient); },
-     [](const JSONTree& gradient) { return JSONTree::isWritable(gradient) ? gradient : JSONTree::object(); }},
+    {"backgroundGradient",
+     [](const Config& c) {
+         const JSONTree gradient = tree(c.styles.background.gradient);
+         return JSONTree::isWritable(gradient) ? gradient : JSONTree::object();
+     }},
     {"backgroundSystemName", [](const Config& c) { return tree(c.styles.background.systemName); }},
     {"backgroundImage", [](const Config& c) { return tree(c.styles.background.image); }},
     {"backgroundBlur", [](const Config& c) { return tree(c.styles.background.blur); }},
-    {"tavrinNoneFill", [](const Config& c) { return tree(c.styles.background.noneFill); },
-     [](const JSONTree& fill) { return JSONTree::isWritable(fill) ? fill : JSONTree(); }, true},
+    {"tavrinNoneFill",
+     [](const Config& c) {
+         const JSONTree fill = tree(c.styles.background.noneFill);
+         return JSONTree::isWritable(fill) ? fill : JSONTree();
+     },
+     true},
 };
-
-void writeAlwaysKeys(JSONTree& out, const Config& config, const Config* baseline) {
-    for (const auto& key : kAlwaysKeys) {
-        const JSONTree setting = key.setting(config);
-        if (baseline != nullptr && setting == key.setting(*baseline)) {
-            continue;
-        }
-        JSONTree written = key.write != nullptr ? key.write(setting) : setting;
-        if (key.omitWhenNull && written.isNull()) {
-            continue;
-        }
-        out[key.key] = std::move(written);
-    }
-}
 
 bool cameraGroupDiffers(const Config& a, const Config& b) {
     const auto& x = a.defaultLayout.cameraOverlay;
@@ -244,55 +230,6 @@ bool cameraGroupDiffers(const Config& a, const Config& b) {
            x.overlayCameraPaddingRatio01 != y.overlayCameraPaddingRatio01 ||
            x.overlayCameraAspectRatio != y.overlayCameraAspectRatio ||
            x.overlayZoomedCameraScale != y.overlayZoomedCameraScale;
-}
-
-// The conditional keys, each group written when its settings differ from the baseline, or always without one.
-// The mouse spring object is written whenever there is a spring unless springOnlyWhenChanged is set.
-void writeExtras(JSONTree& out, const Config& config, const Config* baseline, bool springOnlyWhenChanged) {
-    const auto& spring = config.animations.mouseMovementSpring;
-    const bool springChanged = baseline == nullptr || spring != baseline->animations.mouseMovementSpring;
-    if (spring.hasValue()) {
-        if (springChanged || !springOnlyWhenChanged) {
-            out["mouseMovementSpring"] = springJSON(*spring.value);
-        }
-        if (baseline == nullptr || !baseline->animations.mouseMovementSpring.hasValue()) {
-            out["disableMouseMovementSpring"] = false;
-        }
-    } else if (springChanged || !springOnlyWhenChanged) {
-        out["disableMouseMovementSpring"] = true;
-    }
-
-    if (baseline == nullptr || config.cursor.clickEffect != baseline->cursor.clickEffect) {
-        const auto& effect = config.cursor.clickEffect.value;
-        out["clickEffect"] = effect ? encodedOrNone(*effect).value_or(JSONTree()) : JSONTree();
-    }
-
-    if (baseline == nullptr || cameraGroupDiffers(config, *baseline)) {
-        const auto& overlay = config.defaultLayout.cameraOverlay;
-        out["hideCamera"] = config.camera.hide;
-        out["mirrorCamera"] = config.camera.mirror;
-        out["cameraRoundness"] = config.styles.cameraBorderRadiusRatio01;
-        out["cameraSize"] = overlay.overlayCameraSizeRatio01;
-        out["cameraPositionPoint"] = pointJSON(overlay.overlayCameraPosition01);
-        out["cameraScaleDuringZoom"] = overlay.overlayZoomedCameraScale;
-        out["cameraAspectRatio"] = cameraAspectName(config.camera.aspectRatio);
-        JSONTree layout = JSONTree::object();
-        layout["type"] = "both";
-        layout["cameraSize"] = overlay.overlayCameraSizeRatio01;
-        layout["cameraPositionPoint"] = pointJSON(overlay.overlayCameraPosition01);
-        out["defaultLayout"] = std::move(layout);
-    }
-
-    if (baseline == nullptr || config.device != baseline->device) {
-        out["enableDeviceMockup"] = config.device.enableMockup;
-        out["deviceFrameKey"] = tree(config.device.frameKey);
-    }
-
-    if (baseline == nullptr || config.captions != baseline->captions) {
-        out["showShortcuts"] = config.captions.enableShortcuts;
-        out["showShortcutsWithSingleLetters"] = config.captions.showShortcutsWithSingleLetters;
-        out["showTranscript"] = config.captions.enableTranscript;
-    }
 }
 
 }  // namespace
@@ -491,27 +428,68 @@ JSONTree configFromLegacy(const JSONTree& legacy) {
 
 JSONTree legacyConfig(const ProjectConfig& config) {
     JSONTree out = JSONTree::object();
-    writeAlwaysKeys(out, config, nullptr);
+    for (const auto& key : kAlwaysKeys) {
+        JSONTree written = key.write(config);
+        if (!(key.omitWhenNull && written.isNull())) {
+            out[key.key] = std::move(written);
+        }
+    }
     return out;
 }
 
 JSONTree legacyExtras(const ProjectConfig& config, const ProjectConfig& loaded) {
     JSONTree out = JSONTree::object();
-    writeExtras(out, config, &loaded, false);
+    const auto& spring = config.animations.mouseMovementSpring;
+    if (spring.hasValue()) {
+        out["mouseMovementSpring"] = springJSON(*spring.value);
+        if (!loaded.animations.mouseMovementSpring.hasValue()) {
+            out["disableMouseMovementSpring"] = false;
+        }
+    } else {
+        out["disableMouseMovementSpring"] = true;
+    }
+
+    if (config.cursor.clickEffect != loaded.cursor.clickEffect) {
+        const auto& effect = config.cursor.clickEffect.value;
+        out["clickEffect"] = effect ? encodedOrNone(*effect).value_or(JSONTree()) : JSONTree();
+    }
+
+    if (cameraGroupDiffers(config, loaded)) {
+        const auto& overlay = config.defaultLayout.cameraOverlay;
+        out["hideCamera"] = config.camera.hide;
+        out["mirrorCamera"] = config.camera.mirror;
+        out["cameraRoundness"] = config.styles.cameraBorderRadiusRatio01;
+        out["cameraSize"] = overlay.overlayCameraSizeRatio01;
+        out["cameraPositionPoint"] = pointJSON(overlay.overlayCameraPosition01);
+        out["cameraScaleDuringZoom"] = overlay.overlayZoomedCameraScale;
+        out["cameraAspectRatio"] = cameraAspectName(config.camera.aspectRatio);
+        JSONTree layout = JSONTree::object();
+        layout["type"] = "both";
+        layout["cameraSize"] = overlay.overlayCameraSizeRatio01;
+        layout["cameraPositionPoint"] = pointJSON(overlay.overlayCameraPosition01);
+        out["defaultLayout"] = std::move(layout);
+    }
+
+    if (config.device != loaded.device) {
+        out["enableDeviceMockup"] = config.device.enableMockup;
+        out["deviceFrameKey"] = tree(config.device.frameKey);
+    }
+
+    if (config.captions != loaded.captions) {
+        out["showShortcuts"] = config.captions.enableShortcuts;
+        out["showShortcutsWithSingleLetters"] = config.captions.showShortcutsWithSingleLetters;
+        out["showTranscript"] = config.captions.enableTranscript;
+    }
     return out;
 }
 
-JSONTree legacyConfigOver(const ProjectConfig& config, const JSONTree& stored) {
-    const JSONTree storedObject = stored.isObject() ? stored : JSONTree::object();
-    std::optional<ProjectConfig> baseline;
-    try {
-        baseline = ProjectConfig::decodeStored(configFromLegacy(storedObject));
-    } catch (const TavrinError&) {
-        // What is stored does not read as a configuration: write everything.
+JSONTree legacyConfigOver(const ProjectConfig& config, const ProjectConfig& loaded, const JSONTree& stored) {
+    JSONTree written = legacyConfig(config);
+    const JSONTree extras = legacyExtras(config, loaded);
+    for (const auto& [key, value] : *extras.objectIf()) {
+        written[key] = value;
     }
-    JSONTree written = JSONTree::object();
-    writeAlwaysKeys(written, config, baseline ? &*baseline : nullptr);
-    writeExtras(written, config, baseline ? &*baseline : nullptr, true);
+    const JSONTree storedObject = stored.isObject() ? stored : JSONTree::object();
     return mergeKeepingStoredItems(&storedObject, written);
 }
 

@@ -30,17 +30,17 @@ const std::vector<std::pair<std::string, std::string>>& layoutTypes();
 // it is meant to be laid over the built-in defaults.
 JSONTree configFromLegacy(const JSONTree& legacy);
 
-// The keys every save writes, computed from the configuration.
+// The keys every save writes, computed from the configuration. A cursor size above 12 × 16 is stored unscaled,
+// since a stored size above 12 reads back as it is; the padding percentage is the shortest number that reads back
+// as the same ratio.
 JSONTree legacyConfig(const ProjectConfig& config);
 // The keys written only when their settings changed from the loaded configuration (the mouse spring whenever it
 // has a value).
 JSONTree legacyExtras(const ProjectConfig& config, const ProjectConfig& loaded);
 
-// The stored Dedaruvivida configuration with the configuration written into it. Only settings that differ from
-// what the stored object itself reads as are written, so that a value the user did not touch keeps its stored
-// text and kind (conversions such as the cursor size or the padding percentage are not exact both ways), and a
-// change that is undone after a save is written back too.
-JSONTree legacyConfigOver(const ProjectConfig& config, const JSONTree& stored);
+// The stored Dedaruvivida configuration with both objects joined and merged into it (lists of as many items as
+// the stored ones item by item, so that members no record holds survive).
+JSONTree legacyConfigOver(const ProjectConfig& config, const ProjectConfig& loaded, const JSONTree& stored);
 
 // {"stiffness", "damping", "mass", "clamp", "precision"} of a spring.
 JSONTree springJSON(const SpringConfig& spring);

@@ -203,7 +203,7 @@ JSONTree ProjectDocument::withAutoMask(JSONTree configTree) const {
 
 JSONTree ProjectDocument::configOver(const JSONTree* stored) const {
     if (isLegacy_) {
-        return LegacyFormat::legacyConfigOver(config, stored != nullptr ? *stored : JSONTree::object());
+        return LegacyFormat::legacyConfigOver(config, loadedConfig_, stored != nullptr ? *stored : JSONTree::object());
     }
     return config.encodeOver(stored);
 }
@@ -267,6 +267,9 @@ void ProjectDocument::save() {
 
     raw_ = std::move(envelope);
     loadedAutoMask_ = autoMask;
+    // The Dedaruvivida extras are written when they differ from what was last saved, so that a change undone after
+    // a save is written back too.
+    loadedConfig_ = config;
     if (!referencedSources().empty()) {
         keepsUndecodedSources_ = false;
     }

@@ -130,6 +130,7 @@ private:
     RecordingMetadata recording_;
     bool isLegacy_ = false;
     bool rendersLegacyStyle_ = false;
+    // The configuration as opened or last saved; the Dedaruvivida extras are written where they differ from it.
     ProjectConfig loadedConfig_;
     AutoMaskSettings loadedAutoMask_;
     ProjectEnvelope raw_;

@@ -45,17 +45,7 @@ ProjectConfig readLegacy(const JSONTree& legacy) {
     return ProjectConfig::decodeStored(LegacyFormat::configFromLegacy(legacy));
 }
 
-// What a save of the configuration into the stored object writes, key by key as the document joins them.
-JSONTree joinedSave(const ProjectConfig& config, const ProjectConfig& loaded, const JSONTree& stored) {
-    JSONTree joined = LegacyFormat::legacyConfig(config);
-    const JSONTree extras = LegacyFormat::legacyExtras(config, loaded);
-    for (const auto& [key, value] : *extras.objectIf()) {
-        joined[key] = value;
-    }
-    return JSONTree::merge(stored, joined);
-}
-
-TEST(LegacyConfig, ReadsIntoOwnRecordsAndSavesBackUnchanged) {
+TEST(LegacyConfig, ReadsIntoOwnRecordsAndRewritesTheAlwaysKeys) {
     const JSONTree stored = json(kLegacyConfig);
     const ProjectConfig config = readLegacy(stored);
     EXPECT_EQ(config.crop.rect01, (Rect01{0.1, 0, 0.8, 1}));
@@ -74,19 +64,18 @@ TEST(LegacyConfig, ReadsIntoOwnRecordsAndSavesBackUnchanged) {
     EXPECT_EQ(config.device.frameKey.value, "iphone-15-pro");
     EXPECT_TRUE(config.captions.enableShortcuts);
 
-    // Nothing touched: the saved object is the stored one, text for text.
-    EXPECT_EQ(text(LegacyFormat::legacyConfigOver(config, stored)), text(stored));
-
-    // The joined save rewrites every "always" key: the untouched cursor size comes back scaled down (it reads
-    // as the same size, but the text changed).
+    // Nothing touched: every "always" key and the mouse spring are rewritten. The cursor size comes back scaled
+    // by 0.0625 (it reads as the same size, but the text changed); every other stored value is already in the
+    // written form, and the keys no save writes keep their values.
     JSONTree expected = stored;
     expected["cursorSize"] = 1.25;
-    EXPECT_EQ(text(joinedSave(config, config, stored)), text(expected));
+    EXPECT_EQ(text(LegacyFormat::legacyConfigOver(config, config, stored)), text(expected));
 }
 
-TEST(LegacyConfig, SavesOnlyWhatChangedSinceTheStoredObject) {
+TEST(LegacyConfig, SavesTheAlwaysKeysAndTheExtrasChangedSinceLoading) {
     const JSONTree stored = json(kLegacyConfig);
-    ProjectConfig config = readLegacy(stored);
+    const ProjectConfig loaded = readLegacy(stored);
+    ProjectConfig config = loaded;
     config.styles.shadow.blur = 40;
     config.cursor.size = 300;
     config.output.paddingRatio01 = 0.0725;
@@ -96,22 +85,21 @@ TEST(LegacyConfig, SavesOnlyWhatChangedSinceTheStoredObject) {
     expected["cursorSize"] = 300;
     // 0.0725 × 100 is 7.249999999999999; the shortest percentage that reads back as 0.0725 is written.
     expected["backgroundPaddingRatio"] = 7.25;
-    const JSONTree saved = LegacyFormat::legacyConfigOver(config, stored);
+    const JSONTree saved = LegacyFormat::legacyConfigOver(config, loaded, stored);
     EXPECT_EQ(text(saved), text(expected));
     EXPECT_EQ(readLegacy(saved), config);
 
-    // A change undone after a save is written back too.
-    ProjectConfig reverted = readLegacy(stored);
+    // A change undone after a save is written back when the second save compares with what the first wrote.
+    ProjectConfig reverted = loaded;
     reverted.cursor.clickEffect = std::nullopt;
-    const JSONTree first = LegacyFormat::legacyConfigOver(reverted, stored);
+    const JSONTree first = LegacyFormat::legacyConfigOver(reverted, loaded, stored);
     EXPECT_TRUE(first.find("clickEffect")->isNull());
-    const JSONTree second = LegacyFormat::legacyConfigOver(readLegacy(stored), first);
-    EXPECT_EQ(text(second), text(stored));
+    EXPECT_EQ(*LegacyFormat::legacyConfigOver(loaded, reverted, first).find("clickEffect"), *stored.find("clickEffect"));
 
     // Changing only the overlay padding writes the whole camera group.
-    ProjectConfig padded = readLegacy(stored);
+    ProjectConfig padded = loaded;
     padded.defaultLayout.cameraOverlay.overlayCameraPaddingRatio01 = 0.2;
-    const JSONTree camera = LegacyFormat::legacyConfigOver(padded, stored);
+    const JSONTree camera = LegacyFormat::legacyConfigOver(padded, loaded, stored);
     EXPECT_EQ(*camera.find("cameraAspectRatio"), JSONTree("square"));
     EXPECT_EQ(*camera.find("defaultLayout"),
               json(R"({"type":"both","cameraSize":0.3,"cameraPositionPoint":{"x":0,"y":1}})"));
@@ -287,6 +275,60 @@ TEST(LegacyConfig, LookupTablesBothWays) {
     }
 }
 
+TEST(LegacyConfig, EverySaveRewritesTheAlwaysKeysAndTheMouseSpring) {
+    const JSONTree stored = json(R"({"cursorSize": 20, "mouseMovementSpring": {"stiffness": 170, "damping": 20, "mass": 1},
+        "screenMovementSpring": {"stiffness": 100, "damping": 10, "mass": 1}, "backgroundPaddingRatio": 7,
+        "insetColor": "#aabbccdd", "cameraPosition": "bottom-left", "legacyExtra": 1})");
+    const ProjectConfig config = readLegacy(stored);
+    const JSONTree saved = LegacyFormat::legacyConfigOver(config, config, stored);
+    const char* filledSpring170 = R"({"clamp":false,"damping":20,"mass":1,"precision":0.002,"stiffness":170})";
+    const struct {
+        const char* key;
+        const char* written;
+    } rows[]{
+        {"cursorSize", "1.25"},
+        {"mouseMovementSpring", filledSpring170},
+        {"screenMovementSpring", R"({"clamp":false,"damping":10,"mass":1,"precision":0.002,"stiffness":100})"},
+        {"backgroundPaddingRatio", "7"},
+        {"defaultOutputAspectRatio", "null"},
+        {"insetColor", R"("#aabbccdd")"},
+        {"cameraPosition", R"("bottom-left")"},
+        {"legacyExtra", "1"},
+    };
+    for (const auto& row : rows) {
+        ASSERT_NE(saved.find(row.key), nullptr) << row.key;
+        EXPECT_EQ(text(*saved.find(row.key)), row.written) << row.key;
+    }
+    for (const char* key : {"recordingCrop", "hideCursor", "cursorSize", "cursorSet", "cursorRotateOnXMovementRatio",
+                            "cursorBaseRotation", "alwaysUseDefaultCursor", "hideNotMovingCursorAfterMs",
+                            "removeCurshorShakeTreshold", "optimizeOriginalCursorTypes", "stopCursorMovementInLastPartMs",
+                            "loopCursorPositionBeforeEndMs", "audioVolume", "muteMicrophone", "muteSystemAudio",
+                            "screenMovementSpring", "motionBlurAmount", "backgroundPaddingRatio", "defaultOutputAspectRatio",
+                            "alwaysKeepZoomedIn", "windowBorderRadius", "insetAlpha", "shadowIntensity", "shadowDistance",
+                            "shadowAngle", "shadowBlur", "shadowIsDirectional", "backgroundType", "backgroundColor",
+                            "backgroundGradient", "backgroundSystemName", "backgroundImage", "backgroundBlur"}) {
+        EXPECT_NE(saved.find(key), nullptr) << key;
+    }
+    // Of the extras, only the mouse spring when nothing else changed.
+    for (const char* key : {"disableMouseMovementSpring", "clickEffect", "hideCamera", "cameraAspectRatio",
+                            "defaultLayout", "enableDeviceMockup", "showShortcuts", "tavrinNoneFill"}) {
+        EXPECT_EQ(saved.find(key), nullptr) << key;
+    }
+
+    // No mouse spring: only "disableMouseMovementSpring" is written, the stored spring object stays as it was.
+    const JSONTree disabled = json(R"({"disableMouseMovementSpring": true, "mouseMovementSpring": {"stiffness": 170}})");
+    const ProjectConfig off = readLegacy(disabled);
+    const JSONTree savedOff = LegacyFormat::legacyConfigOver(off, off, disabled);
+    EXPECT_EQ(*savedOff.find("disableMouseMovementSpring"), JSONTree(true));
+    EXPECT_EQ(text(*savedOff.find("mouseMovementSpring")), R"({"stiffness":170})");
+    // A spring added where the loaded configuration had none also clears the disabling flag.
+    ProjectConfig on = off;
+    on.animations.mouseMovementSpring = *readLegacy(stored).animations.mouseMovementSpring.value;
+    const JSONTree savedOn = LegacyFormat::legacyConfigOver(on, off, disabled);
+    EXPECT_EQ(*savedOn.find("disableMouseMovementSpring"), JSONTree(false));
+    EXPECT_EQ(text(*savedOn.find("mouseMovementSpring")), filledSpring170);
+}
+
 TEST(LegacyConfig, WritesTheCursorSizeScaledOnlyWhereItReadsBack) {
     const JSONTree stored = json(kLegacyConfig);
     const struct {
@@ -296,7 +338,7 @@ TEST(LegacyConfig, WritesTheCursorSizeScaledOnlyWhereItReadsBack) {
     for (const auto& c : cases) {
         ProjectConfig config = readLegacy(stored);
         config.cursor.size = c.size;
-        const JSONTree saved = LegacyFormat::legacyConfigOver(config, stored);
+        const JSONTree saved = LegacyFormat::legacyConfigOver(config, config, stored);
         EXPECT_EQ(text(*saved.find("cursorSize")), text(c.written)) << c.size;
         EXPECT_EQ(readLegacy(saved).cursor.size, c.size) << c.size;
     }

@@ -246,6 +246,31 @@ TEST(ProjectDocument, DedaruvividaProjectStaysInItsSchemaUntilMigrated) {
     EXPECT_FALSE(ProjectDocument::open(package).isLegacy());
 }
 
+TEST(ProjectDocument, DedaruvividaSavesRewriteTheAlwaysKeysAndWriteBackAnUndoneChange) {
+    TemporaryDirectory folder;
+    const fs::path package =
+        ProjectPackageBuilder(folder / "Old.dedaruvivida")
+            .payload(parse(R"({"config": {"cursorSize": 20, "deviceFrameKey": "ipad", "legacyExtra": 1}})"))
+            .build();
+    ProjectDocument document = ProjectDocument::open(package);
+    document.save();
+    JSONTree config = at(testing::projectPayload(package), {"config"});
+    EXPECT_EQ(at(config, {"cursorSize"}), JSONTree(1.25));
+    EXPECT_EQ(at(config, {"hideCursor"}), JSONTree(false));
+    EXPECT_EQ(at(config, {"deviceFrameKey"}), JSONTree("ipad"));
+    EXPECT_EQ(at(config, {"legacyExtra"}), JSONTree(1));
+    EXPECT_EQ(at(config, {"enableDeviceMockup"}), JSONTree("<missing>")) << "an untouched extras group";
+
+    document.config.device.frameKey = std::string("iphone");
+    document.save();
+    EXPECT_EQ(at(testing::projectPayload(package), {"config", "deviceFrameKey"}), JSONTree("iphone"));
+    // Undone and saved again: the key is written back, although it equals what the document was opened with.
+    document.config.device.frameKey = std::string("ipad");
+    document.save();
+    EXPECT_EQ(at(testing::projectPayload(package), {"config", "deviceFrameKey"}), JSONTree("ipad"));
+    EXPECT_EQ(ProjectDocument::open(package).config.device.frameKey.value, "ipad");
+}
+
 TEST(ProjectDocument, DedaruvividaProjectWithoutScenesOpensAgainAfterSaving) {
     TemporaryDirectory folder;
     const fs::path package = ProjectPackageBuilder(folder / "Old.dedaruvivida").payload(JSONTree::object()).build();
