@@ -424,14 +424,10 @@ bool ShotObject::hitTest(Point point, double tolerance) const {
         if (!reach.contains(p)) {
             return false;
         }
-        // Every contour of the outline counts as filled, so a closed shape is hit anywhere inside its outer edge
-        // and an open one along its stroke.
-        for (const QPolygonF& contour : path->toSubpathPolygons()) {
-            if (contour.containsPoint(p, Qt::WindingFill)) {
-                return true;
-            }
-        }
-        return ShapeGeometry::stroked(*path, 2 * tolerance).contains(p);
+        // Inside the outline under the winding rule (for a hollow rectangle or ellipse, the band of its stroke, not
+        // the empty inside), or within the tolerance of its edge.
+        path->setFillRule(Qt::WindingFill);
+        return path->contains(p) || ShapeGeometry::stroked(*path, 2 * tolerance).contains(p);
     }
     if (kind == ShotObjectKind::loupe) {
         const Rect r = rect();

@@ -61,10 +61,46 @@ TEST(ShotObjectGeometry, HitTestingStopsAtTheTolerance) {
         EXPECT_TRUE(c.object.hitTest(c.inside, tolerance)) << c.name;
         EXPECT_FALSE(c.object.hitTest(c.outside, tolerance)) << c.name;
     }
-    // Closed shapes are hit anywhere inside; open strokes only along the stroke.
-    EXPECT_TRUE(spanning(ShotObjectKind::rectangle, {0, 0}, {100, 100}).hitTest({50, 50}, tolerance));
-    EXPECT_TRUE(spanning(ShotObjectKind::ellipse, {0, 0}, {100, 100}).hitTest({50, 50}, tolerance));
     EXPECT_FALSE(spanning(ShotObjectKind::line, {0, 0}, {100, 100}).hitTest({30, 70}, tolerance));
+}
+
+TEST(ShotObjectGeometry, HollowShapesAreHitOnlyNearTheirStroke) {
+    // The outline of a hollow shape is its stroke of width t; a point hits when that band holds it, or when the band
+    // stroked with twice the tolerance does: within t / 2 + tolerance of the edge. Here t = 4 and tolerance 6.
+    ShotPath square({ShotPathElement::move({0, 0}), ShotPathElement::line({100, 0}), ShotPathElement::line({100, 100}),
+                     ShotPathElement::line({0, 100}), ShotPathElement::close()});
+    const ShotObject closedDrawing = ShotObject::draw(square, ShotColor::black, 4, false);
+    const struct {
+        const char* name;
+        ShotObject object;
+        Point point;
+        bool hit;
+    } rows[]{
+        {"rectangle centre", spanning(ShotObjectKind::rectangle, {0, 0}, {100, 100}), {50, 50}, false},
+        {"rectangle, 7.9 inside the bottom edge", spanning(ShotObjectKind::rectangle, {0, 0}, {100, 100}), {50, 7.9}, true},
+        {"rectangle, 8.1 inside the bottom edge", spanning(ShotObjectKind::rectangle, {0, 0}, {100, 100}), {50, 8.1}, false},
+        {"rectangle, on the band", spanning(ShotObjectKind::rectangle, {0, 0}, {100, 100}), {100, 50}, true},
+        {"ellipse centre", spanning(ShotObjectKind::ellipse, {0, 0}, {100, 100}), {50, 50}, false},
+        {"ellipse, 7.5 inside the edge", spanning(ShotObjectKind::ellipse, {0, 0}, {100, 100}), {50 + 42.5, 50}, true},
+        {"ellipse, 8.5 inside the edge", spanning(ShotObjectKind::ellipse, {0, 0}, {100, 100}), {50 + 41.5, 50}, false},
+        {"closed drawing centre", closedDrawing, {50, 50}, false},
+        {"closed drawing edge", closedDrawing, {0, 50}, true},
+        {"filled rectangle centre", spanning(ShotObjectKind::filledRectangle, {0, 0}, {100, 100}), {50, 50}, true},
+        {"redaction centre", spanning(ShotObjectKind::pixelate, {0, 0}, {100, 100}), {50, 50}, true},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(row.object.hitTest(row.point, tolerance), row.hit) << row.name;
+    }
+
+    // A click inside an empty rectangle selects what lies under it.
+    ShotDocument document;
+    const ShotObject redaction = spanning(ShotObjectKind::pixelate, {0, 0}, {100, 100});
+    const ShotObject frame = spanning(ShotObjectKind::rectangle, {0, 0}, {100, 100});
+    document.objects = {redaction, frame};
+    EXPECT_EQ(ShotEditing::topObject({50, 50}, document, tolerance), redaction.id);
+    EXPECT_EQ(ShotEditing::topObject({2, 50}, document, tolerance), frame.id);
+    document.objects = {frame};
+    EXPECT_EQ(ShotEditing::topObject({50, 50}, document, tolerance), std::nullopt);
 }
 
 TEST(ShotObjectGeometry, ObjectsMissingAPointHaveNoShape) {
