@@ -51,7 +51,29 @@ vec4 kernelMain(vec2 point) {
 }
 )";
 
+// Input 0 the picture, input 1 the shadow: inside uPatch the shadow is composited over the picture's
+// sRGB-encoded colour and the result decoded and laid over the picture again; elsewhere the picture.
+constexpr const char* darkenSource = R"(
+uniform vec4 uPatch;
+vec4 kernelMain(vec2 p) {
+    vec4 c = tv_sample0(p);
+    if (any(lessThan(p, uPatch.xy)) || any(greaterThanEqual(p, uPatch.zw))) return c;
+    vec4 shadow = tv_sample1(p);
+    if (shadow.a <= 0.0) return c;
+    vec4 straight = tv_unpremultiply(c);
+    vec4 encoded = tv_premultiply(vec4(tv_toSRGB(straight.rgb), straight.a));
+    vec4 over = tv_unpremultiply(shadow + encoded * (1.0 - shadow.a));
+    vec4 patch = tv_premultiply(vec4(tv_toLinear(over.rgb), over.a));
+    return patch + c * (1.0 - patch.a);
+}
+)";
+
 }  // namespace
+
+const GPUKernel& DirectionalShadow::darkenKernel() {
+    static const GPUKernel darken("shadowDarken", darkenSource, 2);
+    return darken;
+}
 
 const GPUKernel& DirectionalShadow::kernel() {
     static const GPUKernel directionalShadow("directionalShadow", source, 0);
@@ -164,8 +186,9 @@ GPUImage DirectionalShadow::darken(const GPUImage& image, const GPUImage& shadow
     if (ImageRect::isEmpty(r)) {
         return image;
     }
-    const GPUImage patch = shadow.composited(image.cropped(r).linearToSRGB()).sRGBToLinear().cropped(r);
-    return patch.composited(image);
+    KernelArguments arguments;
+    arguments.set("uPatch", float(r.minX()), float(r.minY()), float(r.maxX()), float(r.maxY()));
+    return darkenKernel().apply(image.extent(), {image, shadow}, arguments);
 }
 
 }  // namespace tavrin

@@ -41,6 +41,9 @@ struct DirectionalShadow {
     // Signed distance from p (relative to the centre) to a rounded rectangle of half size h and radius r.
     static double roundedRectDistance(Point p, Size h, double r);
     static const GPUKernel& kernel();
+    // The darkening in one pass: the picture (input 0) with the shadow (input 1) composited over its encoded
+    // colour inside the rect uPatch.
+    static const GPUKernel& darkenKernel();
 
     bool operator==(const DirectionalShadow&) const = default;
 };

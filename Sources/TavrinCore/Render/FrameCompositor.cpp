@@ -308,6 +308,22 @@ GPUImage FrameCompositor::windowShadow(const ShadowInputs& in, const ShadowConfi
                       rs->spread, in.canvas);
 }
 
+bool FrameCompositor::ShadowKey::operator==(const ShadowKey& o) const {
+    const ShadowInputs& a = inputs;
+    const ShadowInputs& b = o.inputs;
+    return a.backdrop.node() == b.backdrop.node() && a.deviceRect == b.deviceRect && a.clipRect == b.clipRect &&
+           a.screenRadius == b.screenRadius && a.stage == b.stage && a.u == b.u && a.layoutUnit == b.layoutUnit &&
+           a.restRect == b.restRect && a.canvas == b.canvas && a.crop == b.crop && a.cropWidth == b.cropWidth &&
+           a.screenContent == b.screenContent && a.videoSize == b.videoSize && config == o.config &&
+           legacyStyle == o.legacyStyle && takeWindows == o.takeWindows && device == o.device;
+}
+
+GPUImage FrameCompositor::shadowedBackdrop(const ShadowInputs& in, const ShadowConfig& config, const FrameState& state) {
+    ShadowKey key{in, config, state.legacyStyle, state.takeWindows, state.device ? state.device->key : std::string()};
+    return shadowCache_.get(key, *renderer_, Rect(0, 0, in.canvas.width, in.canvas.height),
+                            [&] { return windowShadow(in, config, state); });
+}
+
 void GradientDrawing::draw(const GradientConfig& gradient, const QRectF& rect, QPainter& painter) {
     std::vector<GradientStop> stops = gradient.stops;
     if (stops.empty()) {

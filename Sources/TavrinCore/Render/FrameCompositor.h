@@ -13,6 +13,7 @@
 #include "TavrinCore/Model/StylesConfig.h"
 #include "TavrinCore/Render/FrameState.h"
 #include "TavrinCore/Render/GPU/GPURenderer.h"
+#include "TavrinCore/Render/LayerCache.h"
 #include "TavrinCore/Render/ShadowGeometry.h"
 
 namespace tavrin {
@@ -92,6 +93,11 @@ public:
     };
     // The backdrop with the shadow of the recorded window (or of each window of an AI take) on it.
     GPUImage windowShadow(const ShadowInputs& inputs, const ShadowConfig& config, const FrameState& state);
+    // The same rendered over the canvas and kept while the backdrop (the same image), the inputs, the setting and
+    // the state's windows, device and style stay the same: the frames between zooms draw no shadow.
+    GPUImage shadowedBackdrop(const ShadowInputs& inputs, const ShadowConfig& config, const FrameState& state);
+    // How many times the kept shadowed backdrop was rendered; for tests of the cache.
+    std::size_t shadowRenders() const { return shadowCache_.builds(); }
     // The take's windows on the canvas.
     static std::vector<TakeWindowRect> takeWindowRects(const std::vector<TakeWindows::Shape>& shapes,
                                                        const Rect01& crop, double cropWidth,
@@ -110,7 +116,17 @@ private:
         bool operator==(const BackgroundKey&) const = default;
     };
 
+    struct ShadowKey {
+        ShadowInputs inputs;
+        ShadowConfig config;
+        bool legacyStyle = false;
+        std::optional<std::vector<TakeWindows::Shape>> takeWindows;
+        std::string device;
+        bool operator==(const ShadowKey& other) const;
+    };
+
     std::shared_ptr<GPURenderer> renderer_;
+    LayerCache<ShadowKey> shadowCache_;
     std::optional<std::pair<BackgroundKey, GPUImage>> backgroundCache_;
     std::size_t backgroundRenders_ = 0;
     std::optional<std::pair<std::string, GPUImage>> bodyMaskCache_;

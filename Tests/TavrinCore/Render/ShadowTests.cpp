@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "CompositorTestSupport.h"
+#include "LayerKernelsReference.h"
 #include "TavrinCore/Render/DirectionalShadow.h"
 #include "TavrinCore/Render/RoundedRectImage.h"
 #include "TavrinCore/Render/ScreenSharpening.h"
@@ -20,7 +21,10 @@ protected:
     GPUImage backdrop = GPUImage::color(LinearRGBA::fromSRGB(0.85, 0.88, 0.92)).cropped(frame);
     FrameState state{0, {}, std::nullopt, false};
 
-    Shadows() { testing::addCompositorKernels(reference); }
+    Shadows() {
+        testing::addCompositorKernels(reference);
+        testing::addLayerKernels(reference);
+    }
     GPUImage shadowed(const ShadowConfig& config) {
         return compositor->windowShadow(testing::shadowInputs(backdrop), config, state);
     }
@@ -160,30 +164,7 @@ TEST(RoundedRectImage, ShapesMatchTheOutlineAndLimitTheirRadius) {
 TEST(ScreenSharpening, SharpensEdgesAndLeavesFlatColourAlone) {
     GPURenderer& gpu = testing::sharedRenderer();
     testing::ReferenceRenderer reference(gpu);
-    reference.addKernel(ScreenSharpening::kernel(), [](Point p, const testing::ReferenceRenderer::Sample& sample,
-                                                        const KernelArguments& arguments) {
-        const float con = arguments.find("con")->values[0];
-        auto straight = [](LinearRGBA c) {
-            return c.a > 0 ? std::array<float, 3>{c.r / c.a, c.g / c.a, c.b / c.a} : std::array<float, 3>{c.r, c.g, c.b};
-        };
-        const LinearRGBA e4 = sample(0, p);
-        const auto e = straight(e4);
-        const auto b = straight(sample(0, {p.x, p.y + 1})), d = straight(sample(0, {p.x - 1, p.y}));
-        const auto f = straight(sample(0, {p.x + 1, p.y})), h = straight(sample(0, {p.x, p.y - 1}));
-        float lobe = -1e30f;
-        for (std::size_t k = 0; k < 3; ++k) {
-            const float mn = std::min({b[k], d[k], f[k], h[k]}), mx = std::max({b[k], d[k], f[k], h[k]});
-            const float hitMin = std::min(mn, e[k]) / (4 * mx + 0.0001f);
-            const float hitMax = (1 - std::max(mx, e[k])) / (4 * mn - 4 - 0.0001f);
-            lobe = std::max(lobe, std::max(-hitMin, hitMax));
-        }
-        lobe = std::max(-0.1875f, std::min(lobe, 0.0f)) * con;
-        std::array<float, 3> c{};
-        for (std::size_t k = 0; k < 3; ++k) {
-            c[k] = std::clamp((lobe * (b[k] + d[k] + f[k] + h[k]) + e[k]) / (4 * lobe + 1), 0.0f, 1.0f) * e4.a;
-        }
-        return LinearRGBA{c[0], c[1], c[2], e4.a};
-    });
+    testing::addSharpeningKernel(reference);
     const GPUImage picture = gpu.upload(testing::testPicture(48, 32));
     const GPUImage sharp = ScreenSharpening::apply(picture, ScreenSharpening::full);
     EXPECT_EQ(sharp.extent(), picture.extent());

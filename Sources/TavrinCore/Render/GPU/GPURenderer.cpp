@@ -73,6 +73,7 @@ const FullProgram exportRGBA8Program{"exportRGBA8", GPUShaders::exportRGBA8};
 const FullProgram exportLinearProgram{"exportLinear", GPUShaders::exportLinear};
 const FullProgram exportLumaProgram{"exportLuma", GPUShaders::exportLuma};
 const FullProgram exportChromaProgram{"exportChroma", GPUShaders::exportChroma};
+const FullProgram exportNV12Program{"exportNV12", GPUShaders::exportNV12};
 
 void setRect(int location, const Rect& rect) {
     if (location < 0) {
@@ -120,6 +121,7 @@ struct GPURenderer::Impl {
     };
     std::vector<MemoEntry> memo;
     std::vector<float> weights = std::vector<float>(64);
+    std::size_t pixelsRead = 0;
 
     explicit Impl(GPUContext& context) : gpu(context) { memo.reserve(32); }
 
@@ -359,6 +361,9 @@ struct GPURenderer::Impl {
         const Rect r = integral(region);
         const GPUImage& foreground = node.inputs[0];
         const GPUImage& background = node.inputs[1];
+        if (node.mode == CompositeMode::plus) {
+            return evaluateSum(node, r);
+        }
         if (node.mode == CompositeMode::sourceOver) {
             Sampler b = evaluate(background, ImageRect::grown(r, 1));
             if (b.isPlain() && b.tex->useCount() == 1 && b.texelSize == 1 && b.margin == 1 &&
@@ -372,6 +377,66 @@ struct GPURenderer::Impl {
         const Sampler f = evaluate(foreground, ImageRect::grown(r, 1));
         const Sampler b = evaluate(background, ImageRect::grown(r, 1));
         return compositePass(f, b, r, node);
+    }
+
+    // A chain of additive composites (a sweep's or a blurred cursor's samples) summed in one texture: every term
+    // is blended in where it has pixels, and a term that only scales its input's coverage is scaled by the blend.
+    Sampler evaluateSum(const ImageNode& node, const Rect& r) {
+        std::array<const GPUImage*, 64> terms{};
+        std::size_t count = 0;
+        const ImageNode* link = &node;
+        while (true) {
+            terms[count++] = &link->inputs[0];
+            const ImageNode* next = link->inputs[1].node();
+            if (next && next->op == ImageOp::composite && next->mode == CompositeMode::plus && count + 2 < terms.size()) {
+                link = next;
+                continue;
+            }
+            terms[count++] = &link->inputs[1];
+            break;
+        }
+        Sampler target = makeTarget(r, 1);
+        attach(*target.tex);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        for (std::size_t i = 0; i < count; ++i) {
+            const GPUImage* source = terms[i];
+            float weight = 1;
+            if (const ImageNode* term = source->node(); term && isCoverageScale(*term)) {
+                weight = term->matrix.a[3];
+                source = &term->inputs[0];
+            }
+            const Rect area = integral(ImageRect::intersect(r, source->extent()));
+            if (ImageRect::isEmpty(area) || weight <= 0) {
+                continue;
+            }
+            const Sampler f = evaluate(*source, ImageRect::grown(area, 1));
+            if (f.kind == Sampler::empty) {
+                continue;
+            }
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(int(area.minX() - r.minX()) + 1, int(area.minY() - r.minY()) + 1, int(area.width()),
+                      int(area.height()));
+            glEnable(GL_BLEND);
+            glBlendColor(0, 0, 0, weight);
+            glBlendFunc(GL_CONSTANT_ALPHA, GL_ONE);
+            draw(program(copyProgram), target, {&f}, [](GPUProgram&) {});
+            glDisable(GL_BLEND);
+            glDisable(GL_SCISSOR_TEST);
+        }
+        return target;
+    }
+
+    // A colour matrix that scales only the coverage by a constant in 0...1 (premultiplied: every channel).
+    static bool isCoverageScale(const ImageNode& node) {
+        if (node.op != ImageOp::colorMatrix) {
+            return false;
+        }
+        const ColorMatrix& m = node.matrix;
+        const float w = m.a[3];
+        return m.r == std::array<float, 4>{1, 0, 0, 0} && m.g == std::array<float, 4>{0, 1, 0, 0} &&
+               m.b == std::array<float, 4>{0, 0, 1, 0} && m.a[0] == 0 && m.a[1] == 0 && m.a[2] == 0 &&
+               m.bias == std::array<float, 4>{0, 0, 0, 0} && w >= 0 && w <= 1;
     }
 
     Sampler compositePass(const Sampler& f, const Sampler& b, const Rect& r, const ImageNode& node) {
@@ -682,6 +747,50 @@ struct GPURenderer::Impl {
         glPixelStorei(GL_PACK_ROW_LENGTH, GLint(stride / bytesPerPixel(format)));
         glReadPixels(0, 0, width, height, layout, type, destination);
         glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+        pixelsRead += std::size_t(width) * std::size_t(height);
+        checkError("read-back");
+    }
+
+    // The NV12 planes in one pass over the chroma grid: each fragment encodes its 2 × 2 pixels once and writes
+    // their two luma pairs and their chroma to three targets, read straight into the planes. Needs even sizes
+    // and strides.
+    void exportNV12(const Sampler& s, const Rect& r, const NV12Target& out, YUVConstants k, const float range[4]) {
+        const int width = int(r.width()) / 2;
+        const int height = int(r.height()) / 2;
+        GPUTextureRef targets[3] = {gpu.textures().acquire(width, height, GPUPixelFormat::rg8),
+                                    gpu.textures().acquire(width, height, GPUPixelFormat::rg8),
+                                    gpu.textures().acquire(width, height, GPUPixelFormat::rg8)};
+        const GLenum attachments[3] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1, GL_COLOR_ATTACHMENT2};
+        glBindVertexArray(gpu.vertexArray());
+        glBindFramebuffer(GL_FRAMEBUFFER, gpu.framebuffer());
+        for (int i = 0; i < 3; ++i) {
+            glFramebufferTexture2D(GL_FRAMEBUFFER, attachments[i], GL_TEXTURE_2D, targets[i]->id(), 0);
+        }
+        glDrawBuffers(3, attachments);
+        glViewport(0, 0, width, height);
+        GPUProgram& p = program(exportNV12Program);
+        glUseProgram(p.id());
+        bindInput(p, 0, s);
+        glUniform2f(p.uniform("uRegion"), float(r.minX()), float(r.maxY()));
+        glUniform2f(p.uniform("uCoefficients"), k.kr, k.kb);
+        glUniform4fv(p.uniform("uRange"), 1, range);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        auto read = [&](int attachment, std::uint8_t* destination, std::size_t stride) {
+            glReadBuffer(attachments[attachment]);
+            glPixelStorei(GL_PACK_ROW_LENGTH, GLint(stride / 2));
+            glReadPixels(0, 0, width, height, GL_RG, GL_UNSIGNED_BYTE, destination);
+        };
+        read(0, out.luma, out.lumaStride * 2);
+        read(1, out.luma + out.lumaStride, out.lumaStride * 2);
+        read(2, out.chroma, out.chromaStride);
+        glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glReadBuffer(GL_COLOR_ATTACHMENT0);
+        glDrawBuffers(1, attachments);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, 0, 0);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT2, GL_TEXTURE_2D, 0, 0);
+        pixelsRead += std::size_t(width) * std::size_t(height) * 6;
         checkError("read-back");
     }
 
@@ -915,6 +1024,10 @@ void GPURenderer::readNV12(const GPUImage& image, const Rect& rect, const NV12Ta
     const YUVConstants k = coefficients(target.matrix);
     const float range[4] = {target.fullRange ? 0.0f : 16.0f / 255, target.fullRange ? 1.0f : 219.0f / 255,
                             128.0f / 255, target.fullRange ? 1.0f : 224.0f / 255};
+    if (width % 2 == 0 && height % 2 == 0 && target.lumaStride % 2 == 0 && target.chromaStride % 2 == 0) {
+        impl_->exportNV12(s, r, target, k, range);
+        return;
+    }
     auto setUniforms = [&](GPUProgram& p) {
         glUniform2f(p.uniform("uCoefficients"), k.kr, k.kb);
         glUniform4fv(p.uniform("uRange"), 1, range);
@@ -925,6 +1038,8 @@ void GPURenderer::readNV12(const GPUImage& image, const Rect& rect, const NV12Ta
     impl_->exportPass(exportChromaProgram, s, r, chromaWidth, chromaHeight, GPUPixelFormat::rg8, GL_RG,
                       GL_UNSIGNED_BYTE, target.chroma, target.chromaStride, setUniforms);
 }
+
+std::size_t GPURenderer::pixelsRead() const { return impl_->pixelsRead; }
 
 std::string GPURenderer::checkPrograms() {
     GPUContext::Scope scope(*context_);
@@ -937,7 +1052,7 @@ std::string GPURenderer::checkPrograms() {
     }
     for (const FullProgram* spec : {&morphologyDiscProgram, &sumReduceProgram, &importRGBA8Program, &importYUVProgram,
                                     &exportRGBA8Program, &exportLinearProgram, &exportLumaProgram,
-                                    &exportChromaProgram}) {
+                                    &exportChromaProgram, &exportNV12Program}) {
         const std::string log = context_->check(spec->key, [spec] { return spec->source(); });
         failures += log.empty() ? "" : log + "\n";
     }

@@ -51,6 +51,9 @@ public:
     // The rectangle as NV12 for an encoder, over black.
     void readNV12(const GPUImage& image, const Rect& rect, const NV12Target& target);
 
+    // Pixels read back into memory so far (each plane of NV12 counted); for tests of what a frame reads.
+    std::size_t pixelsRead() const;
+
     // Compiles every built-in pass; answers the logs of those that fail (empty when all compile).
     std::string checkPrograms();
 

@@ -407,4 +407,31 @@ vec4 tv_pass(vec2 p) {
 )");
 }
 
+std::string exportNV12() {
+    std::string sampler = samplerTemplate;
+    for (std::size_t at = sampler.find('#'); at != std::string::npos; at = sampler.find('#', at)) {
+        sampler.replace(at, 1, "0");
+    }
+    return std::string("#version 430 core\n"
+                       "layout(location = 0) out vec4 tv_lumaTop;\n"
+                       "layout(location = 1) out vec4 tv_lumaBottom;\n"
+                       "layout(location = 2) out vec4 tv_chroma;\n") +
+           helperSource + sampler + encodedPixel + R"(
+void main() {
+    vec2 o = floor(gl_FragCoord.xy) * 2.0;
+    vec3 a = tv_encoded(o + vec2(0.5, 0.5));
+    vec3 b = tv_encoded(o + vec2(1.5, 0.5));
+    vec3 c = tv_encoded(o + vec2(0.5, 1.5));
+    vec3 d = tv_encoded(o + vec2(1.5, 1.5));
+    tv_lumaTop = vec4(uRange.x + uRange.y * vec2(tv_luma(a), tv_luma(b)), 0.0, 1.0);
+    tv_lumaBottom = vec4(uRange.x + uRange.y * vec2(tv_luma(c), tv_luma(d)), 0.0, 1.0);
+    vec3 m = 0.25 * (a + b + c + d);
+    float y = tv_luma(m);
+    float cb = (m.b - y) / (2.0 * (1.0 - uCoefficients.y));
+    float cr = (m.r - y) / (2.0 * (1.0 - uCoefficients.x));
+    tv_chroma = vec4(uRange.z + uRange.w * cb, uRange.z + uRange.w * cr, 0.0, 1.0);
+}
+)";
+}
+
 }  // namespace tavrin::GPUShaders

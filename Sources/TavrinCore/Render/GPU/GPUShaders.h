@@ -54,5 +54,7 @@ std::string exportRGBA8();
 std::string exportLinear();
 std::string exportLuma();
 std::string exportChroma();
+// Both NV12 planes in one pass over the chroma grid, to three targets: the upper and lower luma pairs and CbCr.
+std::string exportNV12();
 
 }  // namespace tavrin::GPUShaders
