@@ -20,7 +20,12 @@ LinearRGBA black(double alpha) { return {0, 0, 0, float(alpha)}; }
 
 }  // namespace
 
-FrameCompositor::FrameCompositor(std::shared_ptr<GPURenderer> renderer) : renderer_(std::move(renderer)) {}
+FrameCompositor::FrameCompositor(std::shared_ptr<GPURenderer> renderer)
+    : renderer_(std::move(renderer)), shadowCache_(std::make_unique<LayerCache<ShadowKey>>()) {}
+
+FrameCompositor::~FrameCompositor() = default;
+
+std::size_t FrameCompositor::shadowRenders() const { return shadowCache_->builds(); }
 
 // --- Backgrounds ---
 
@@ -320,7 +325,7 @@ bool FrameCompositor::ShadowKey::operator==(const ShadowKey& o) const {
 
 GPUImage FrameCompositor::shadowedBackdrop(const ShadowInputs& in, const ShadowConfig& config, const FrameState& state) {
     ShadowKey key{in, config, state.legacyStyle, state.takeWindows, state.device ? state.device->key : std::string()};
-    return shadowCache_.get(key, *renderer_, Rect(0, 0, in.canvas.width, in.canvas.height),
+    return shadowCache_->get(key, *renderer_, Rect(0, 0, in.canvas.width, in.canvas.height),
                             [&] { return windowShadow(in, config, state); });
 }
 

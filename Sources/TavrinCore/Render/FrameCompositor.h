@@ -42,6 +42,7 @@ public:
     static constexpr double radiusScale = 0.62;
 
     explicit FrameCompositor(std::shared_ptr<GPURenderer> renderer);
+    ~FrameCompositor();
 
     GPURenderer& renderer() const { return *renderer_; }
 
@@ -97,7 +98,7 @@ public:
     // the state's windows, device and style stay the same: the frames between zooms draw no shadow.
     GPUImage shadowedBackdrop(const ShadowInputs& inputs, const ShadowConfig& config, const FrameState& state);
     // How many times the kept shadowed backdrop was rendered; for tests of the cache.
-    std::size_t shadowRenders() const { return shadowCache_.builds(); }
+    std::size_t shadowRenders() const;
     // The take's windows on the canvas.
     static std::vector<TakeWindowRect> takeWindowRects(const std::vector<TakeWindows::Shape>& shapes,
                                                        const Rect01& crop, double cropWidth,
@@ -126,7 +127,8 @@ private:
     };
 
     std::shared_ptr<GPURenderer> renderer_;
-    LayerCache<ShadowKey> shadowCache_;
+    // Made in the constructor: the key's type must be complete first.
+    std::unique_ptr<LayerCache<ShadowKey>> shadowCache_;
     std::optional<std::pair<BackgroundKey, GPUImage>> backgroundCache_;
     std::size_t backgroundRenders_ = 0;
     std::optional<std::pair<std::string, GPUImage>> bodyMaskCache_;

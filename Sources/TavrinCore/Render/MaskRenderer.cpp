@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "TavrinCore/Foundation/StudioError.h"
 #include "TavrinCore/Render/RoundedRectImage.h"
 
 namespace tavrin::MaskRenderer {
