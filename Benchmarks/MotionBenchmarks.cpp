@@ -1,70 +1,15 @@
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstddef>
-#include <cstdlib>
-#include <new>
 #include <random>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "TavrinCore/Motion/CameraTrack.h"
 #include "TavrinCore/Motion/CursorMotion.h"
 #include "TavrinCore/Motion/CursorTrack.h"
 #include "TavrinCore/Motion/KeystrokeTrack.h"
 #include "TavrinCore/Motion/ZoomMotion.h"
 
-// Every allocation of this program goes through these, so a benchmark can tell whether its loop allocates.
-namespace {
-std::atomic<std::size_t> allocationCount{0};
-}  // namespace
-
-namespace {
-void* countedAllocation(std::size_t size, std::size_t alignment) noexcept {
-    allocationCount.fetch_add(1, std::memory_order_relaxed);
-    size = size == 0 ? 1 : size;
-    if (alignment <= alignof(std::max_align_t)) {
-        return std::malloc(size);
-    }
-    return std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
-}
-void* throwingAllocation(std::size_t size, std::size_t alignment) {
-    if (void* memory = countedAllocation(size, alignment)) {
-        return memory;
-    }
-    throw std::bad_alloc();
-}
-constexpr std::size_t plain = alignof(std::max_align_t);
-}  // namespace
-
-// Each form is replaced, so that no allocation made by a form left alone is ever released by std::free.
-void* operator new(std::size_t size) { return throwingAllocation(size, plain); }
-void* operator new[](std::size_t size) { return throwingAllocation(size, plain); }
-void* operator new(std::size_t size, std::align_val_t alignment) {
-    return throwingAllocation(size, static_cast<std::size_t>(alignment));
-}
-void* operator new[](std::size_t size, std::align_val_t alignment) {
-    return throwingAllocation(size, static_cast<std::size_t>(alignment));
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return countedAllocation(size, plain); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return countedAllocation(size, plain); }
-void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
-    return countedAllocation(size, static_cast<std::size_t>(alignment));
-}
-void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
-    return countedAllocation(size, static_cast<std::size_t>(alignment));
-}
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete[](void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete(void* memory, std::align_val_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::align_val_t) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t, std::align_val_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept { std::free(memory); }
-void operator delete(void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
-void operator delete[](void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
-void operator delete(void* memory, std::align_val_t, const std::nothrow_t&) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::align_val_t, const std::nothrow_t&) noexcept { std::free(memory); }
 
 namespace {
 
@@ -271,14 +216,14 @@ void BM_MotionSampleAtFrameTime(benchmark::State& state) {
     double time = 0;
     std::size_t allocations = 0;
     for (auto _ : state) {
-        const std::size_t before = allocationCount.load(std::memory_order_relaxed);
+        const std::size_t before = tavrin::benchmarks::allocationCount();
         benchmark::DoNotOptimize(cursor.smooth.valueAt(time));
         benchmark::DoNotOptimize(camera.track.valueAt(time));
         benchmark::DoNotOptimize(keystrokes.visibleAt(time));
         benchmark::DoNotOptimize(motion.frameAtPlayback(time));
         benchmark::DoNotOptimize(motion.cursorTypeAtSource(time));
         benchmark::DoNotOptimize(zoom.frameAtPlayback(time));
-        allocations += allocationCount.load(std::memory_order_relaxed) - before;
+        allocations += tavrin::benchmarks::allocationCount() - before;
         time += 1000.0 / 60;
         if (time > outputMs) {
             time = 0;

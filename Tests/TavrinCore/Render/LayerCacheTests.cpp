@@ -5,6 +5,7 @@
 #include "CompositorTestSupport.h"
 #include "LayerKernelsReference.h"
 #include "TavrinCore/Render/DirectionalShadow.h"
+#include "TavrinCore/Render/GPU/GPUKernel.h"
 #include "TavrinCore/Render/ScreenLayer.h"
 
 namespace tavrin {
@@ -148,6 +149,34 @@ TEST_F(LayerCaches, NV12ComesOutOfOnePassRowByRow) {
             }
         }
     }
+}
+
+}  // namespace
+}  // namespace tavrin
+
+namespace tavrin {
+namespace {
+
+TEST(FastTransfer, PolynomialCurvesStayWithinATenBitStep) {
+    // Red: the fast encoding of x; green: the fast decoding of x; x = (column + 0.5) / 1024.
+    static const GPUKernel curves("fastCurvesTest", R"(
+vec4 kernelMain(vec2 p) {
+    vec3 x = vec3(p.x / 1024.0);
+    return vec4(tv_toSRGBFast(x).r, tv_toLinearFast(x).g, 0.0, 1.0);
+}
+)",
+                                  0);
+    GPURenderer& gpu = testing::sharedRenderer();
+    const std::vector<float> values = gpu.readLinear(curves.apply(Rect(0, 0, 1024, 1), {}), Rect(0, 0, 1024, 1));
+    double encodeError = 0;
+    double decodeError = 0;
+    for (int i = 0; i < 1024; ++i) {
+        const double x = (i + 0.5) / 1024;
+        encodeError = std::max(encodeError, std::abs(values[std::size_t(i) * 4] - testing::toSRGB(x)));
+        decodeError = std::max(decodeError, std::abs(testing::toSRGB(values[std::size_t(i) * 4 + 1]) - x));
+    }
+    EXPECT_LT(encodeError * 1023, 1);
+    EXPECT_LT(decodeError * 1023, 1);
 }
 
 }  // namespace

@@ -14,7 +14,8 @@ class GPUContext;
 // The source defines `vec4 kernelMain(vec2 p)`, where p is the centre of the output pixel in image coordinates,
 // and returns a linear premultiplied colour. It reads input i with `tv_sample<i>(vec2 point)` (bilinear,
 // transparent outside the input) and declares its own uniforms, which apply() fills from KernelArguments by name.
-// Helpers: tv_premultiply, tv_unpremultiply, tv_toLinear, tv_toSRGB (vec3, straight colour).
+// Helpers: tv_premultiply, tv_unpremultiply, tv_toLinear, tv_toSRGB, tv_toLinearFast, tv_toSRGBFast (vec3, straight
+// colour).
 //
 // Kernels live as long as the program (function-local statics): images refer to them.
 class GPUKernel {

@@ -58,6 +58,20 @@ float tv_toSRGB1(float x) {
 }
 vec3 tv_toLinear(vec3 c) { return vec3(tv_toLinear1(c.r), tv_toLinear1(c.g), tv_toLinear1(c.b)); }
 vec3 tv_toSRGB(vec3 c) { return vec3(tv_toSRGB1(c.r), tv_toSRGB1(c.g), tv_toSRGB1(c.b)); }
+// The transfer functions on 0...1 (values outside are clamped) by polynomials, for the per-pixel passes of video
+// frames: within 0.07/1023 of tv_toSRGB, and within 0.23/1023 of tv_toLinear once encoded again.
+vec3 tv_toSRGBFast(vec3 c) {
+    vec3 x = clamp(c, 0.0, 1.0);
+    vec3 t = sqrt(sqrt(x));
+    vec3 curve = -0.06521711 + t * (0.20076301 + t * (1.11067055 + t * (-0.32271047 + t * 0.07654007)));
+    return mix(curve, x * 12.92, lessThanEqual(x, vec3(0.0031308)));
+}
+vec3 tv_toLinearFast(vec3 c) {
+    vec3 x = clamp(c, 0.0, 1.0);
+    vec3 curve = 0.00094526 +
+                 x * (0.03244321 + x * (0.51648616 + x * (0.70084768 + x * (-0.40905556 + x * (0.20728506 + x * -0.04896068)))));
+    return mix(curve, x / 12.92, lessThanEqual(x, vec3(0.04045)));
+}
 )";
 
 std::string header() { return std::string("#version 430 core\nout vec4 tv_fragColor;\n") + helperSource; }
@@ -332,7 +346,7 @@ vec4 tv_pass(vec2 p) {
     float r = y + 2.0 * (1.0 - kr) * cbcr.y;
     float b = y + 2.0 * (1.0 - kb) * cbcr.x;
     float g = (y - kr * r - kb * b) / (1.0 - kr - kb);
-    return vec4(tv_toLinear(clamp(vec3(r, g, b), 0.0, 1.0)), 1.0);
+    return vec4(tv_toLinearFast(vec3(r, g, b)), 1.0);
 }
 )");
 }
@@ -366,7 +380,7 @@ uniform vec2 uCoefficients;
 uniform vec4 uRange;
 vec3 tv_encoded(vec2 fragment) {
     vec4 c = tv_sample0(vec2(uRegion.x + fragment.x, uRegion.y - fragment.y));
-    return clamp(tv_toSRGB(max(c.rgb, vec3(0.0))), 0.0, 1.0);
+    return tv_toSRGBFast(c.rgb);
 }
 float tv_luma(vec3 c) { return uCoefficients.x * c.r + (1.0 - uCoefficients.x - uCoefficients.y) * c.g + uCoefficients.y * c.b; }
 )";

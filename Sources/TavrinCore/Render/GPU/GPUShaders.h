@@ -24,7 +24,8 @@ struct InputUniforms {
 const InputUniforms& inputUniforms(int input);
 inline constexpr int maxInputs = 4;
 
-// GLSL helpers every pass and kernel may call: tv_premultiply, tv_unpremultiply, tv_toLinear, tv_toSRGB.
+// GLSL helpers every pass and kernel may call: tv_premultiply, tv_unpremultiply, tv_toLinear, tv_toSRGB, and the
+// polynomial tv_toLinearFast, tv_toSRGBFast on 0...1.
 std::string_view helpers();
 
 // A complete fragment shader: the output pixel's centre p in image coordinates comes from the uniform uOut
