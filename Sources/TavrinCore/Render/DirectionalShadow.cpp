@@ -63,8 +63,8 @@ vec4 kernelMain(vec2 p) {
     vec4 straight = tv_unpremultiply(c);
     vec4 encoded = tv_premultiply(vec4(tv_toSRGB(straight.rgb), straight.a));
     vec4 over = tv_unpremultiply(shadow + encoded * (1.0 - shadow.a));
-    vec4 patch = tv_premultiply(vec4(tv_toLinear(over.rgb), over.a));
-    return patch + c * (1.0 - patch.a);
+    vec4 darkened = tv_premultiply(vec4(tv_toLinear(over.rgb), over.a));
+    return darkened + c * (1.0 - darkened.a);
 }
 )";
 

@@ -321,8 +321,14 @@ GPUImage applyCovers(const std::vector<CoverRect>& covers, const GPUImage& image
             continue;
         }
         const Rect rect = coverRect(cover, e);
-        // A cover of no width or height is still a place to hide: it gets at least a pixel each way.
-        const Rect r = ImageRect::intersect(rect.width() < 1 || rect.height() < 1 ? neutralRect(rect, e) : rect, e);
+        if (rect.width() < 1 || rect.height() < 1) {
+            // Too small to measure, even of no size, but still a place to hide: it is kept for the neutral fill.
+            if (!ImageRect::isEmpty(neutralRect(rect, e))) {
+                fills.push_back(rect);
+            }
+            continue;
+        }
+        const Rect r = ImageRect::intersect(rect, e);
         if (!ImageRect::isEmpty(r)) {
             fills.push_back(r);
         }

@@ -14,12 +14,12 @@ namespace {
 // Inputs: 0 the placed screen, 1 the inset band, 2 the shape's mask (alpha), 3 what lies under the layer.
 constexpr const char* shapeSource = R"(
 vec4 kernelMain(vec2 p) {
-    vec4 under = tv_sample3(p);
     float m = tv_sample2(p).a;
-    if (m <= 0.0) return under;
+    if (m <= 0.0) return tv_sample3(p);
     vec4 band = tv_sample1(p);
     vec4 shaped = (band + tv_sample0(p) * (1.0 - band.a)) * m;
-    return shaped + under * (1.0 - shaped.a);
+    if (shaped.a >= 1.0) return shaped;
+    return shaped + tv_sample3(p) * (1.0 - shaped.a);
 }
 )";
 

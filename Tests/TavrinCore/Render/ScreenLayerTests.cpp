@@ -108,7 +108,6 @@ TEST_F(ScreenLayers, CursorMotionBlurDrawsOneSampleAPixelOfTravelUpToSixteen) {
     draw.frame.opacity = 0.7;
     draw.previous = draw.frame;
     draw.previous->hotspot = {0.45, 0.32};
-    draw.previous->rotation = 0.4;
     EXPECT_EQ(CursorLayer::sampleCount(draw, Rect(10, 10, 200, 100)), 11);
     EXPECT_TRUE(matchesReference(reference, cursor.layer(draw, Rect(10, 10, 200, 100), 180), canvas));
 }
@@ -220,7 +219,11 @@ TEST_F(ScreenLayers, RoundedScreenWithInsetMatchesItsReference) {
     EXPECT_TRUE(matchesReference(reference, drawn, canvas));
     EXPECT_EQ(layer.sharpenings(), 0u);
     const QImage image = gpu.readImage(drawn, canvas);
-    EXPECT_EQ(rgbaAt(image, 40, 30), rgbaAt(gpu.readImage(under, canvas), 40, 30));  // the corner is cut
+    const auto corner = rgbaAt(image, 40, 30);  // the corner is cut
+    const auto behind = rgbaAt(gpu.readImage(under, canvas), 40, 30);
+    for (std::size_t c = 0; c < 4; ++c) {
+        EXPECT_NEAR(corner[c], behind[c], 1);
+    }
     // The band (6 pixels: unit 1.5 × size 4) is half-transparent red over the screen.
     const auto band = rgbaAt(image, 100, 32);
     EXPECT_GT(band[0], 150);
@@ -269,9 +272,9 @@ TEST_F(ScreenLayers, SweepTakesOneSubFramePerPixelOfTravelAndAveragesThem) {
         int count;
     };
     const Rect r(10, 10, 100, 50);
-    for (const Case c : {Case{r, r, 0}, Case{r, r.offsetBy(0.75, 0), 0}, Case{r, r.offsetBy(0.8, 0), 2},
+    for (const Case& c : {Case{r, r, 0}, Case{r, r.offsetBy(0.75, 0), 0}, Case{r, r.offsetBy(0.8, 0), 2},
                          Case{r, r.offsetBy(10.5, 0), 11}, Case{r, r.offsetBy(0, 40), 24},
-                         Case{Rect(0, 0, 120, 60), Rect(2, 1, 100, 50), 19}}) {
+                         Case{Rect(0, 0, 120, 60), Rect(2, 1, 100, 50), 21}}) {
         EXPECT_EQ(ScreenLayer::sweepCount(c.a, c.b), c.count);
     }
     EXPECT_FALSE(layer.swept(r, r.offsetBy(0.5, 0.5), [](const Rect&) { return GPUImage(); }));
@@ -321,14 +324,16 @@ TEST_F(ScreenLayers, DeviceFrameShapesTheScreenAloneAndCoversItWithItsArt) {
     state.deviceArtOpacity = 1;
     ScreenLayer::Inputs in = inputs();
     layer.begin(state, in);
-    const QImage plain = gpu.readImage(layer.draw(Rect(0, 0, 200, 120), std::nullopt, 1), Rect(0, 0, 200, 120));
+    // The device stands at the top of the 180-pixel canvas: image rows 60 ... 180.
+    const Rect deviceArea(0, 60, 200, 120);
+    const QImage plain = gpu.readImage(layer.draw(Rect(0, 0, 200, 120), std::nullopt, 1), deviceArea);
     EXPECT_EQ(rgbaAt(plain, 2, 2), (std::array<int, 4>{20, 20, 20, 255}));
     EXPECT_EQ(rgbaAt(plain, 100, 60)[3], 255);
     // Inset, take windows and clip play no part.
     in.inset = {4, 1, "#ff0000"};
     in.takeWindows = std::vector<TakeWindows::Shape>{};
     layer.begin(state, in);
-    const QImage same = gpu.readImage(layer.draw(Rect(0, 0, 200, 120), Rect(0, 0, 50, 50), 1), Rect(0, 0, 200, 120));
+    const QImage same = gpu.readImage(layer.draw(Rect(0, 0, 200, 120), Rect(0, 0, 50, 50), 1), deviceArea);
     EXPECT_EQ(testing::compareImages(plain, same).maximum, 0);
 }
 

@@ -166,7 +166,9 @@ struct GPURenderer::Impl {
         glUniform4f(program.uniform(names.color), c.r, c.g, c.b, c.a);
         glUniform1i(program.uniform(names.hasClamp), s.hasClamp ? 1 : 0);
         if (s.hasClamp) {
-            setRect(program.uniform(names.clamp), s.clamp);
+            // The clamp may have no area (the centre of a one-pixel image): it is sent as it is, never as empty.
+            const Rect& c = s.clamp;
+            glUniform4f(program.uniform(names.clamp), float(c.minX()), float(c.minY()), float(c.maxX()), float(c.maxY()));
         }
         if (s.kind == Sampler::texture) {
             glUniform4f(program.uniform(names.layout), float(s.texRect.minX()), float(s.texRect.minY()),
@@ -744,9 +746,12 @@ struct GPURenderer::Impl {
         glUniform2f(p.uniform("uRegion"), float(r.minX()), float(r.maxY()));
         setUniforms(p);
         glDrawArrays(GL_TRIANGLES, 0, 3);
+        // Rows start exactly stride bytes apart, whatever the stride (the default alignment would pad them to 4).
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glPixelStorei(GL_PACK_ROW_LENGTH, GLint(stride / bytesPerPixel(format)));
         glReadPixels(0, 0, width, height, layout, type, destination);
         glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
         pixelsRead += std::size_t(width) * std::size_t(height);
         checkError("read-back");
     }
