@@ -188,7 +188,8 @@ void encodeVideo(StreamEncoder& encoder, const MovieSpec& spec, std::vector<Enco
 void encodeAudio(StreamEncoder& encoder, const MovieSpec& spec, std::vector<EncodedPacket>& packets) {
     AVCodecContext* context = encoder.codec.get();
     const int frameSize = context->frame_size > 0 ? context->frame_size : 1024;
-    const std::int64_t total = std::llround(spec.audioSeconds * spec.sampleRate);
+    const std::int64_t total = spec.audioSamples.empty() ? std::llround(spec.audioSeconds * spec.sampleRate)
+                                                         : static_cast<std::int64_t>(spec.audioSamples.size());
     const std::int64_t firstPts = std::llround(spec.audioStartSeconds * spec.sampleRate);
     ffmpeg::Frame frame = ffmpeg::makeFrame();
     for (std::int64_t done = 0; done < total; done += frameSize) {
@@ -202,6 +203,10 @@ void encodeAudio(StreamEncoder& encoder, const MovieSpec& spec, std::vector<Enco
         for (int channel = 0; channel < spec.channelCount; ++channel) {
             auto* samples = reinterpret_cast<float*>(frame->data[channel]);
             for (int n = 0; n < count; ++n) {
+                if (!spec.audioSamples.empty()) {
+                    samples[n] = spec.audioSamples[static_cast<std::size_t>(done + n)];
+                    continue;
+                }
                 const double t = static_cast<double>(done + n) / spec.sampleRate;
                 samples[n] = static_cast<float>(spec.toneAmplitude * std::sin(2 * std::numbers::pi * spec.toneHz * t));
             }
@@ -220,7 +225,7 @@ std::vector<StreamEncoder> addStreams(AVFormatContext* output, const MovieSpec& 
     if (spec.frameCount > 0) {
         encoders.push_back(addVideo(output, spec));
     }
-    if (spec.audioSeconds > 0) {
+    if (spec.hasAudio()) {
         encoders.push_back(addAudio(output, spec));
     }
     if (encoders.empty()) {
@@ -240,6 +245,13 @@ std::vector<EncodedPacket> encodeAll(const MovieSpec& spec, std::vector<StreamEn
             encodeAudio(encoder, spec, packets);
         }
     }
+    const double audioStart = spec.audioStartSeconds;
+    std::erase_if(packets, [&](const EncodedPacket& packet) {
+        return packet.stream == (spec.frameCount > 0 ? 1 : 0) &&
+               std::any_of(spec.droppedAudioSeconds.begin(), spec.droppedAudioSeconds.end(), [&](const auto& span) {
+                   return packet.ptsSeconds >= audioStart + span.first && packet.ptsSeconds < audioStart + span.second;
+               });
+    });
     std::stable_sort(packets.begin(), packets.end(),
                      [](const EncodedPacket& a, const EncodedPacket& b) { return a.dtsSeconds < b.dtsSeconds; });
     return packets;

@@ -39,6 +39,14 @@ struct MovieSpec {
     int channelCount = 1;
     double toneHz = 440;
     double toneAmplitude = 0.5;
+    // Mono samples (-1...1) at sampleRate played in place of the tone, on every channel; when set, they give the
+    // audio's length and audioSeconds is not read.
+    std::vector<float> audioSamples;
+    // Stretches of the audio (seconds from its start) whose packets are left out of the file, as when a capture
+    // loses buffers: the audio after such a gap keeps its timestamps.
+    std::vector<std::pair<double, double>> droppedAudioSeconds;
+
+    bool hasAudio() const { return audioSeconds > 0 || !audioSamples.empty(); }
 };
 
 // Indexed 64 × 48 pictures at 30 frames per second, a keyframe every half second.

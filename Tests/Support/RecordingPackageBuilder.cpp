@@ -15,7 +15,10 @@ constexpr const char* clicksFile = "mouse-clicks-0.json";
 
 double lengthMs(const MovieSpec& spec) {
     const double video = spec.frameCount > 0 ? spec.frameCount * 1000.0 / spec.framesPerSecond : 0;
-    return std::max(video, spec.audioSeconds * 1000);
+    const double audio = spec.audioSamples.empty()
+                             ? spec.audioSeconds * 1000
+                             : static_cast<double>(spec.audioSamples.size()) * 1000 / spec.sampleRate;
+    return std::max(video, audio);
 }
 
 Recorder recorder(const std::string& id, const std::string& type, double durationMs, double startMs,

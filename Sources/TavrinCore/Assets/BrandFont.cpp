@@ -23,16 +23,22 @@ bool registerFonts(const std::filesystem::path& folder) {
             continue;
         }
         found = true;
-        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
-            continue;
-        }
-        const int id = QFontDatabase::addApplicationFont(QString::fromStdString(file.string()));
-        const auto families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
-        if (!families.isEmpty()) {
-            QFont::insertSubstitution(QString::fromStdString(file.stem().string()), families.front());
-        }
+        registerFile(file);
     }
     return found;
+}
+
+std::optional<std::string> registerFile(const std::filesystem::path& file) {
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
+        return std::nullopt;
+    }
+    const int id = QFontDatabase::addApplicationFont(QString::fromStdString(file.string()));
+    const auto families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
+    if (families.isEmpty()) {
+        return std::nullopt;
+    }
+    QFont::insertSubstitution(QString::fromStdString(file.stem().string()), families.front());
+    return families.front().toStdString();
 }
 
 std::optional<std::string> display() {

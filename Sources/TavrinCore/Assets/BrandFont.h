@@ -18,6 +18,10 @@ std::optional<std::string> display();
 // whether or not its registration worked. Needs a QGuiApplication to register.
 bool registerFonts(const std::filesystem::path& folder);
 
+// Registers one font file for this process and makes its name without extension stand for the family it holds;
+// gives that family, or absent when there is no QGuiApplication or the file is missing or no font.
+std::optional<std::string> registerFile(const std::filesystem::path& file);
+
 }  // namespace BrandFont
 
 }  // namespace tavrin

@@ -1,6 +1,8 @@
 #include "TavrinCore/Media/AudioTrackDecoder.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -17,11 +19,15 @@ namespace {
 
 // Decoding starts this far before a sought time, so that the decoder has settled when the wanted sample comes.
 constexpr double preRollSeconds = 0.1;
+// Timestamps closer than this to where the samples before them end count as continuous, so that rounded
+// timestamps never add or drop samples.
+constexpr double timestampToleranceSeconds = 0.002;
 
 }  // namespace
 
-AudioTrackDecoder::AudioTrackDecoder(const std::filesystem::path& file, int streamIndex, AudioFormat format)
-    : input_(file, streamIndex, AVMEDIA_TYPE_AUDIO), format_(format), stream_(input_.stream()) {
+AudioTrackDecoder::AudioTrackDecoder(const std::filesystem::path& file, int streamIndex, AudioFormat format,
+                                     AudioTiming timing)
+    : input_(file, streamIndex, AVMEDIA_TYPE_AUDIO), format_(format), stream_(input_.stream()), timing_(timing) {
     frame_ = ffmpeg::makeFrame();
     fifo_ = av_audio_fifo_alloc(format_.sampleFormat, format_.channelCount, 8192);
     if (fifo_ == nullptr) {
@@ -58,6 +64,8 @@ void AudioTrackDecoder::seek(const MediaTime& time) {
     referenceTime_ = time;
     consumed_ = 0;
     pendingOffset_ = 0;
+    silenceOwed_ = 0;
+    holdsFrame_ = false;
     hasTarget_ = true;
 }
 
@@ -120,6 +128,29 @@ bool AudioTrackDecoder::decodeFrame() {
         av_channel_layout_uninit(&frame->ch_layout);
         av_channel_layout_default(&frame->ch_layout, channels);
     }
+    if (awaitingFirstFrame_) {
+        awaitingFirstFrame_ = false;
+        const MediaTime stamped = frameTime(frame);
+        const MediaTime time = stamped.isValid() ? stamped : referenceTime_;
+        if (hasTarget_) {
+            const std::int64_t offset = (referenceTime_ - time).roundedTicks(format_.sampleRate);
+            if (offset > 0) {
+                pendingOffset_ = offset;
+            } else if (offset < 0) {
+                pushSilence(-offset);
+            }
+        } else {
+            referenceTime_ = time;
+        }
+        nextInputAt_ = (time - referenceTime_).toSeconds() * format_.sampleRate;
+    } else if (timing_ == AudioTiming::timestamps && holdForGap(frame)) {
+        return true;
+    }
+    take(frame);
+    return true;
+}
+
+void AudioTrackDecoder::take(const AVFrame* frame) {
     if (!resample_ || resampleRate_ != frame->sample_rate || resampleFormat_ != frame->format ||
         av_channel_layout_compare(&resampleLayout_, &frame->ch_layout) != 0) {
         if (resample_) {
@@ -147,33 +178,59 @@ bool AudioTrackDecoder::decodeFrame() {
         av_channel_layout_uninit(&resampleLayout_);
         av_channel_layout_copy(&resampleLayout_, &frame->ch_layout);
     }
-    if (awaitingFirstFrame_) {
-        awaitingFirstFrame_ = false;
-        std::int64_t pts = frame->best_effort_timestamp;
-        if (pts == AV_NOPTS_VALUE) {
-            pts = frame->pts;
-        }
-        const MediaTime frameTime = pts == AV_NOPTS_VALUE
-                                        ? referenceTime_
-                                        : MediaTime::make(pts, stream_->time_base.den).scaled(stream_->time_base.num, 1);
-        if (hasTarget_) {
-            const std::int64_t offset = (referenceTime_ - frameTime).roundedTicks(format_.sampleRate);
-            if (offset > 0) {
-                pendingOffset_ = offset;
-            } else if (offset < 0) {
-                pushSilence(-offset);
-            }
-        } else {
-            referenceTime_ = frameTime;
-        }
-    }
     convert(frame);
+    nextInputAt_ += static_cast<double>(frame->nb_samples) * format_.sampleRate / frame->sample_rate;
+}
+
+MediaTime AudioTrackDecoder::frameTime(const AVFrame* frame) const {
+    std::int64_t pts = frame->best_effort_timestamp;
+    if (pts == AV_NOPTS_VALUE) {
+        pts = frame->pts;
+    }
+    if (pts == AV_NOPTS_VALUE) {
+        return MediaTime::invalid();
+    }
+    return MediaTime::make(pts, stream_->time_base.den).scaled(stream_->time_base.num, 1);
+}
+
+bool AudioTrackDecoder::holdForGap(const AVFrame* frame) {
+    const MediaTime time = frameTime(frame);
+    if (!time.isValid()) {
+        return false;
+    }
+    const double at = (time - referenceTime_).toSeconds() * format_.sampleRate;
+    const double gap = at - nextInputAt_;
+    if (std::abs(gap) <= timestampToleranceSeconds * format_.sampleRate) {
+        return false;
+    }
+    nextInputAt_ = at;
+    if (gap < 0) {
+        pendingOffset_ += std::llround(-gap);
+        return false;
+    }
+    // Everything before the gap leaves the resampler first; the silence is then added as it is read, and the
+    // frame after it starts a fresh resampler.
+    if (resample_) {
+        convert(nullptr);
+        resample_.reset();
+    }
+    silenceOwed_ = std::llround(gap);
+    holdsFrame_ = true;
     return true;
 }
 
 int AudioTrackDecoder::read(void* out, int frames) {
     while (av_audio_fifo_size(fifo_) < frames && !ended_) {
-        decodeFrame();
+        if (silenceOwed_ > 0) {
+            const std::int64_t count = std::min<std::int64_t>(silenceOwed_, frames - av_audio_fifo_size(fifo_));
+            pushSilence(count);
+            silenceOwed_ -= count;
+        } else if (holdsFrame_) {
+            holdsFrame_ = false;
+            take(frame_.get());
+        } else {
+            decodeFrame();
+        }
     }
     const int count = std::min(frames, av_audio_fifo_size(fifo_));
     if (count <= 0) {

@@ -23,12 +23,22 @@ struct AudioFormat {
     int bytesPerFrame() const { return channelCount * av_get_bytes_per_sample(sampleFormat); }
 };
 
+// How decoded audio is laid end to end.
+enum class AudioTiming {
+    // One decoded frame after the other, as they come.
+    continuous,
+    // Each frame at its own timestamp: a gap between frames (packets lost, a capture that dropped buffers)
+    // becomes silence and an overlap is dropped, so that every sample keeps its time in the file.
+    timestamps,
+};
+
 // Reads one audio track of a file as a continuous stream of samples in the requested format, from the start or
 // from any time. Sequential reads continue where the last one ended; seeking is exact to the sample.
 class AudioTrackDecoder {
 public:
     // Throws MediaError when the file can't be opened, the stream is not audio, or no decoder handles it.
-    AudioTrackDecoder(const std::filesystem::path& file, int streamIndex, AudioFormat format);
+    AudioTrackDecoder(const std::filesystem::path& file, int streamIndex, AudioFormat format,
+                      AudioTiming timing = AudioTiming::continuous);
     ~AudioTrackDecoder();
     AudioTrackDecoder(const AudioTrackDecoder&) = delete;
     AudioTrackDecoder& operator=(const AudioTrackDecoder&) = delete;
@@ -47,6 +57,12 @@ public:
 private:
     bool decodeFrame();
     void convert(const AVFrame* frame);
+    // Sets the resampler up for the frame's format when it changed, and converts the frame.
+    void take(const AVFrame* frame);
+    MediaTime frameTime(const AVFrame* frame) const;
+    // Lays the frame at its timestamp: an overlap with the samples before it is dropped; after a gap the frame is
+    // held back until the gap's silence has been read (true).
+    bool holdForGap(const AVFrame* frame);
     void pushSilence(std::int64_t frames);
 
     StreamDecoder input_;
@@ -71,6 +87,12 @@ private:
     bool hasTarget_ = false;
     bool ended_ = false;
     int seekCount_ = 0;
+    AudioTiming timing_;
+    // Output samples from the reference time to where the next decoded input sample lands.
+    double nextInputAt_ = 0;
+    // Silence still to be read before the held frame.
+    std::int64_t silenceOwed_ = 0;
+    bool holdsFrame_ = false;
     std::uint8_t* convertBuffer_ = nullptr;
     int convertCapacity_ = 0;
 };
