@@ -45,7 +45,7 @@ QFont sized(QFont font, double size, CaptionTextWeight weight) {
     return QFont(font, &device);
 }
 
-QFont family(const QString& name, QFont::StyleHint hint) {
+QFont namedFamily(const QString& name, QFont::StyleHint hint) {
     QFont font(name);
     font.setStyleHint(hint);
     return font;
@@ -55,12 +55,12 @@ QFont family(const QString& name, QFont::StyleHint hint) {
 // monospaced one otherwise (the rounded design included).
 QFont design(const char* name, QFont::StyleHint hint, double size, CaptionTextWeight weight) {
     if (name != nullptr && QFontDatabase::hasFamily(QString::fromLatin1(name))) {
-        return sized(family(QString::fromLatin1(name), hint), size, weight);
+        return sized(namedFamily(QString::fromLatin1(name), hint), size, weight);
     }
     if (hint == QFont::Serif) {
-        return sized(family(QStringLiteral("serif"), QFont::Serif), size, weight);
+        return sized(namedFamily(QStringLiteral("serif"), QFont::Serif), size, weight);
     }
-    return sized(family(QStringLiteral("monospace"), QFont::Monospace), size, weight);
+    return sized(namedFamily(QStringLiteral("monospace"), QFont::Monospace), size, weight);
 }
 
 }  // namespace
@@ -138,12 +138,12 @@ QFont CaptionFont::font(double size, CaptionTextWeight weight, Loader& loader) c
             return design(roundedFamily, QFont::SansSerif, size, weight);
         case serif:
             if (const auto name = loader.family(serifFileName)) {
-                return sized(family(*name, QFont::Serif), size, CaptionTextWeight::regular);
+                return sized(namedFamily(*name, QFont::Serif), size, CaptionTextWeight::regular);
             }
             return design(nullptr, QFont::Serif, size, CaptionTextWeight::regular);
         case mono:
             if (const auto name = loader.family(monoFileName)) {
-                return sized(family(*name, QFont::Monospace), size, CaptionTextWeight::regular);
+                return sized(namedFamily(*name, QFont::Monospace), size, CaptionTextWeight::regular);
             }
             return design(nullptr, QFont::Monospace, size, CaptionTextWeight::regular);
     }

@@ -6,13 +6,12 @@
 
 namespace tavrin {
 
-CaptionLine::CaptionLine(const std::vector<TranscriptWord>& source, const CaptionTextMeasure& measure) {
+namespace {
+
+std::vector<CaptionWord> measured(const std::vector<TranscriptWord>& source, const CaptionTextMeasure& measure) {
     const double spaceWidth = measure.size(" ").width;
+    std::vector<CaptionWord> words;
     words.reserve(source.size());
-    wordStartOffsets.reserve(source.size() + 1);
-    maxHeightUpTo.reserve(source.size() + 1);
-    wordStartOffsets.push_back(0);
-    maxHeightUpTo.push_back(0);
     for (const TranscriptWord& word : source) {
         const std::string text = CaptionText::trimmed(word.text);
         const Size size = measure.size(text);
@@ -28,9 +27,24 @@ CaptionLine::CaptionLine(const std::vector<TranscriptWord>& source, const Captio
             caption.width = size.width + spaceWidth;
             caption.spaceWidth = spaceWidth;
         }
-        wordStartOffsets.push_back(wordStartOffsets.back() + caption.width);
-        maxHeightUpTo.push_back(std::max(maxHeightUpTo.back(), caption.height));
         words.push_back(std::move(caption));
+    }
+    return words;
+}
+
+}  // namespace
+
+CaptionLine::CaptionLine(const std::vector<TranscriptWord>& source, const CaptionTextMeasure& measure)
+    : CaptionLine(measured(source, measure)) {}
+
+CaptionLine::CaptionLine(std::vector<CaptionWord> measuredWords) : words(std::move(measuredWords)) {
+    wordStartOffsets.reserve(words.size() + 1);
+    maxHeightUpTo.reserve(words.size() + 1);
+    wordStartOffsets.push_back(0);
+    maxHeightUpTo.push_back(0);
+    for (const CaptionWord& word : words) {
+        wordStartOffsets.push_back(wordStartOffsets.back() + word.width);
+        maxHeightUpTo.push_back(std::max(maxHeightUpTo.back(), word.height));
     }
 }
 

@@ -38,6 +38,8 @@ struct CaptionLine {
 
     // Measures the words (a non-empty list, in recording time).
     CaptionLine(const std::vector<TranscriptWord>& words, const CaptionTextMeasure& measure);
+    // A line of words already measured (a non-empty list).
+    explicit CaptionLine(std::vector<CaptionWord> words);
 
     // Splits words into lines of at most 42 UTF-16 units and the width, lasting at most 7 s, whose words start at
     // most 1 s after the first word ended. A word too long for any line stands on a line of its own. Every line's

@@ -19,7 +19,7 @@ Size CaptionTextMeasure::size(std::string_view text) const {
     if (!text.empty()) {
         QTextLayout layout(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), attributed_);
         layout.beginLayout();
-        const QTextLine line = layout.createLine();
+        QTextLine line = layout.createLine();
         if (line.isValid()) {
             line.setLineWidth(1e9);
             width = line.horizontalAdvance();

@@ -150,7 +150,7 @@ bool AudioTrackDecoder::decodeFrame() {
     return true;
 }
 
-void AudioTrackDecoder::take(const AVFrame* frame) {
+void AudioTrackDecoder::take(AVFrame* frame) {
     if (!resample_ || resampleRate_ != frame->sample_rate || resampleFormat_ != frame->format ||
         av_channel_layout_compare(&resampleLayout_, &frame->ch_layout) != 0) {
         if (resample_) {

@@ -58,7 +58,7 @@ private:
     bool decodeFrame();
     void convert(const AVFrame* frame);
     // Sets the resampler up for the frame's format when it changed, and converts the frame.
-    void take(const AVFrame* frame);
+    void take(AVFrame* frame);
     MediaTime frameTime(const AVFrame* frame) const;
     // Lays the frame at its timestamp: an overlap with the samples before it is dropped; after a gap the frame is
     // held back until the gap's silence has been read (true).

@@ -133,5 +133,38 @@ TEST(AudioTrackDecoder, ReadsFromAnyTimeExactlyAndOnWithoutSeeking) {
     EXPECT_NEAR(total, 48000 * 0.75, 1100);
 }
 
+TEST(AudioTrackDecoder, KeepsTheTimeOfAudioAfterLostPacketsWhenAskedTo) {
+    TemporaryDirectory folder;
+    MovieSpec spec;
+    spec.audioSeconds = 2;
+    spec.toneAmplitude = 0.5;
+    spec.droppedAudioSeconds = {{0.5, 1.0}};
+    writeMovie(folder / "lost.m4a", spec);
+    // The level of 10 ms blocks from the start, at 8 kHz.
+    const auto levels = [&](AudioTiming timing) {
+        AudioTrackDecoder decoder(folder / "lost.m4a", 0, AudioFormat{8000, 1, AV_SAMPLE_FMT_FLT}, timing);
+        std::vector<float> block(80);
+        std::vector<float> result;
+        while (decoder.read(block.data(), 80) == 80) {
+            float peak = 0;
+            for (const float sample : block) {
+                peak = std::max(peak, std::abs(sample));
+            }
+            result.push_back(peak);
+        }
+        return result;
+    };
+    const auto continuous = levels(AudioTiming::continuous);
+    const auto stamped = levels(AudioTiming::timestamps);
+    EXPECT_NEAR(continuous.size(), 150, 3) << "laid end to end, the lost half second is gone";
+    EXPECT_NEAR(stamped.size(), 200, 3);
+    for (int block = 55; block < 95; ++block) {
+        EXPECT_LT(stamped[block], 0.01) << "silence where packets were lost: " << block;
+    }
+    for (int block = 110; block < 190; block += 10) {
+        EXPECT_GT(stamped[block], 0.4) << "the tone after the gap, at its own time: " << block;
+    }
+}
+
 }  // namespace
 }  // namespace tavrin
