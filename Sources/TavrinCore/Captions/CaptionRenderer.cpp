@@ -147,9 +147,8 @@ std::shared_ptr<const CaptionRenderer::Texture> CaptionRenderer::word(std::strin
     texture->size = Size{boxWidth, boxHeight};
     texture->image = captionImage(2 * border + static_cast<int>(boxWidth), 2 * border + static_cast<int>(boxHeight));
 
-    QPainterPath glyphs;
-    glyphs.addText(QPointF(border + measure.margin, border + measure.margin + measure.inkAscent()),
-                   measure.attributes(), QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    const QPainterPath glyphs =
+        measure.path(text, QPointF(border + measure.margin, border + measure.margin + measure.inkAscent()));
     QPainter painter(&texture->image);
     painter.setRenderHint(QPainter::Antialiasing);
     if (outlined) {

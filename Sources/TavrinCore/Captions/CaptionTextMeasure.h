@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QPainterPath>
 
 #include <string_view>
 
@@ -19,17 +20,13 @@ struct CaptionTextMeasure {
 
     CaptionTextMeasure(QFont font, double margin, double kern);
 
-    // The font with the letter spacing applied.
-    const QFont& attributes() const { return attributed_; }
     // Width: the text's advance as one line plus twice the margin; height: the font's ascent plus descent plus
     // twice the margin, whatever the text.
     Size size(std::string_view text) const;
     // The height of the highest ink above the baseline, accents included, read from the outlines of "|ÉqÅ".
     double inkAscent() const;
-    double ascent() const;
-
-private:
-    QFont attributed_;
+    // The outlines of the text as one line, its baseline starting at the origin, letters spaced by the kern.
+    QPainterPath path(std::string_view text, QPointF origin) const;
 };
 
 }  // namespace tavrin

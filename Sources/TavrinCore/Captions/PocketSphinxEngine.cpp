@@ -143,7 +143,11 @@ PocketSphinxEngine::PocketSphinxEngine(std::filesystem::path modelFolder) {
                 model.dictionary = path;
             }
         }
-        if (!model.acoustic.empty() && !model.language.empty() && !model.dictionary.empty()) {
+        // The library ends the process on a model it cannot read; empty files are never handed to it.
+        const auto filled = [&](const std::filesystem::path& path) {
+            return !path.empty() && std::filesystem::file_size(path, error) > 0 && !error;
+        };
+        if (filled(model.acoustic / "mdef") && filled(model.language) && filled(model.dictionary)) {
             models_.push_back(std::move(model));
         }
     }

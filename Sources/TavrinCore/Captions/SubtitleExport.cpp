@@ -48,7 +48,7 @@ std::string timestamp(double ms) {
     const std::int64_t minutes = whole / 60000 - hours * 60;
     const std::int64_t seconds = whole / 1000 - (whole / 60000) * 60;
     const std::int64_t millis = whole % 1000;
-    char text[48];
+    char text[96];
     std::snprintf(text, sizeof text, "%02" PRId64 ":%02" PRId64 ":%02" PRId64 ",%03" PRId64, hours, minutes, seconds,
                   millis);
     return text;

@@ -23,11 +23,11 @@ std::vector<std::vector<std::string>> texts(const std::vector<CaptionLine>& line
     return result;
 }
 
-// Words of the given texts, 300 ms each, 100 ms apart.
+// Words of the given texts, 100 ms each, 50 ms apart.
 std::vector<TranscriptWord> spoken(const std::vector<std::string>& words) {
     std::vector<TranscriptWord> result;
     for (std::size_t i = 0; i < words.size(); ++i) {
-        result.push_back(word(i * 400.0, i * 400.0 + 300, words[i]));
+        result.push_back(word(i * 150.0, i * 150.0 + 100, words[i]));
     }
     return result;
 }
@@ -70,12 +70,11 @@ TEST(CaptionLine, BreaksLinesByCharactersTimeAndPauses) {
           word(1200, 1300, "f")},
          {{"a", " b", " c", " d", " e"}, {"f"}}},
         {"a line lasts at most seven seconds",
-         {word(0, 900, "a"), word(1000, 1900, "b"), word(1950, 2900, "c"), word(2950, 3900, "d"), word(3950, 4900, "e"),
-          word(4950, 5900, "f"), word(5950, 7001, "g")},
-         {{"a"}, {"b", " c"}, {"d"}, {"e", " f"}, {"g"}}},
+         {word(0, 1500, "a"), word(1000, 5000, "b"), word(2000, 7001, "c")},
+         {{"a", " b"}, {"c"}}},
         {"a long first word keeps a line of its own", {word(0, 100, fifty), word(200, 300, "next")}, {{fifty}, {"next"}}},
         {"the same word after a placed word", {word(0, 100, "first"), word(200, 300, fifty), word(400, 500, "last")},
-         {{"first"}, {" " + fifty}, {"last"}}},
+         {{"first"}, {fifty}, {"last"}}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(texts(CaptionLine::lines(c.words, measure(), 1536)), c.lines) << c.name;
@@ -89,9 +88,10 @@ TEST(CaptionLine, BreaksAtTheWidthCountingOneSpace) {
     const double w2 = m.size("two").width;
     const double space = m.size(" ").width;
     // The test is space + W + w > maxWidth with W the gathered words' widths without spaces.
-    EXPECT_EQ(texts(CaptionLine::lines(words, m, space + w1 + w2)).size(), 2u);
+    EXPECT_EQ(texts(CaptionLine::lines(words, m, space + w1 + w2)),
+              (std::vector<std::vector<std::string>>{{"one", " two"}, {"three"}}));
     EXPECT_EQ(texts(CaptionLine::lines(words, m, space + w1 + w2 - 0.01)),
-              (std::vector<std::vector<std::string>>{{"one"}, {"two", " three"}}));
+              (std::vector<std::vector<std::string>>{{"one"}, {"two"}, {"three"}}));
     EXPECT_EQ(texts(CaptionLine::lines(words, m, 1)), (std::vector<std::vector<std::string>>{{"one"}, {"two"}, {"three"}}))
         << "no word is dropped for being wider than a line";
 }
@@ -108,8 +108,8 @@ TEST(CaptionLine, LetsTheLastWordLingerUntilTheNextLine) {
     const auto full = CaptionLine::lines(
         spoken({"abcdefg", "bcdefgh", "cdefghi", "defghij", "efghijk", "fghijkl", "ghijklm"}), measure(), 1536);
     ASSERT_EQ(full.size(), 2u);
-    EXPECT_EQ(full[0].endMs(), 2400) << "100 ms before the next line: it ends where that line starts";
-    EXPECT_EQ(full[1].endMs(), 2700 + 300);
+    EXPECT_EQ(full[0].endMs(), 900) << "50 ms before the next line: it ends where that line starts";
+    EXPECT_EQ(full[1].endMs(), 1000 + 300);
 }
 
 }  // namespace

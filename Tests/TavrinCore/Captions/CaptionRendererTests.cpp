@@ -40,7 +40,11 @@ QColor pixel(const QImage& image, double x, double y) {
 
 TEST(CaptionRenderer, MapsTheStageOntoTheCanvasHeight) {
     const Rect r(100, 200, 300, 60);
-    EXPECT_EQ(CaptionRenderer::canvasRect(r, stage, Size{1280, 720}), Rect(100.0 * 2 / 3, 200.0 * 2 / 3, 200, 40));
+    const Rect small = CaptionRenderer::canvasRect(r, stage, Size{1280, 720});
+    EXPECT_NEAR(small.x(), 100.0 * 2 / 3, 1e-9);
+    EXPECT_NEAR(small.y(), 200.0 * 2 / 3, 1e-9);
+    EXPECT_NEAR(small.width(), 200, 1e-9);
+    EXPECT_NEAR(small.height(), 40, 1e-9);
     EXPECT_EQ(CaptionRenderer::canvasRect(r, stage, Size{1440, 1080}), Rect(100 - 240, 200, 300, 60));
     EXPECT_EQ(CaptionRenderer::canvasRect(r, stage, Size{3840, 2160}), Rect(200, 400, 600, 120));
 }

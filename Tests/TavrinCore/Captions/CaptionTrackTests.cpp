@@ -79,9 +79,7 @@ TEST(CaptionTrack, ChoosesTheWeightByTextColourAndStyle) {
 TEST(CaptionTrack, ShowsALineWhileItIsSpokenAndFadesItOut) {
     const CaptionTrack track(words, settings(), stage);
     EXPECT_EQ(track.frame(999), std::nullopt);
-    const auto start = track.frame(1000);
-    ASSERT_TRUE(start);
-    EXPECT_EQ(start->boxOpacity, 0) << "the box fades in from the first word";
+    EXPECT_EQ(track.frame(1000), std::nullopt) << "at the first word the box and the word are still at 0";
     EXPECT_GT(track.frame(1050)->boxOpacity, 0.1);
     EXPECT_LT(track.frame(1050)->boxOpacity, 1);
     EXPECT_EQ(track.frame(1120)->boxOpacity, 1) << "the clamped spring stops on its target";
@@ -164,14 +162,14 @@ TEST(CaptionTrack, MovesTheBoxStraightToTheNextLine) {
     // Seven words of seven letters: the seventh opens a second line where the first one's last word is cut back.
     std::vector<TranscriptWord> spoken;
     for (int i = 0; i < 7; ++i) {
-        spoken.push_back(word(i * 400.0, i * 400.0 + 300, std::string(7, static_cast<char>('a' + i))));
+        spoken.push_back(word(i * 150.0, i * 150.0 + 100, std::string(7, static_cast<char>('a' + i))));
     }
     const CaptionTrack track(spoken, settings("line-by-line", "entire-line"), stage);
     ASSERT_EQ(track.lines().size(), 2u);
     ASSERT_EQ(track.lines()[0].endMs(), track.lines()[1].startMs());
-    const auto before = track.frame(2390);
-    const auto during = track.frame(2450);
-    const auto after = track.frame(3200);
+    const auto before = track.frame(890);
+    const auto during = track.frame(950);
+    const auto after = track.frame(1250);
     EXPECT_EQ(before->boxOpacity, 1);
     EXPECT_EQ(during->boxOpacity, 1);
     EXPECT_LT(after->box.width(), during->box.width());

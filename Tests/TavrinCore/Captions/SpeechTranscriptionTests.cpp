@@ -201,16 +201,19 @@ TEST(SpeechTranscription, PreselectsALanguage) {
 TEST(PocketSphinxEngine, FindsTheInstalledModels) {
     EXPECT_EQ(PocketSphinxEngine().supportedLocales(), std::vector<std::string>{"en_US"});
     const TemporaryDirectory folder;
-    folder.write("de-de/de-de/mdef", "");
-    folder.write("de-de/de-de.lm.bin", "");
-    folder.write("de-de/de.dict", "");
-    folder.write("xx-yy/xx-yy/mdef", "");
-    folder.write("notes/notes/mdef", "");
-    folder.write("notes/notes.lm.bin", "");
-    folder.write("notes/notes.dict", "");
+    folder.write("de-de/de-de/mdef", "0.3\n");
+    folder.write("de-de/de-de.lm.bin", "lm");
+    folder.write("de-de/de.dict", "d");
+    folder.write("fr-fr/fr-fr/mdef", "");
+    folder.write("fr-fr/fr-fr.lm.bin", "lm");
+    folder.write("fr-fr/fr.dict", "d");
+    folder.write("xx-yy/xx-yy/mdef", "0.3\n");
+    folder.write("notes/notes/mdef", "0.3\n");
+    folder.write("notes/notes.lm.bin", "lm");
+    folder.write("notes/notes.dict", "d");
     PocketSphinxEngine engine(folder.path());
-    EXPECT_EQ(engine.supportedLocales(), std::vector<std::string>{"de_DE"}) << "a model needs all three parts";
-    EXPECT_THROW(engine.start("de_DE"), SpeechEngineError) << "empty files are no model";
+    EXPECT_EQ(engine.supportedLocales(), std::vector<std::string>{"de_DE"})
+        << "a model needs all three parts, none of them empty, in a folder named for its language";
     EXPECT_THROW(engine.start("en_US"), SpeechEngineError);
 }
 

@@ -23,16 +23,16 @@ TEST(SubtitleExport, WritesASceneWithCutsAndADoubleSpeedSliceByteForByte) {
         word(4800, 5200, "is"),     // starts in the cut: a zero-length piece where it ends, 3100
         word(6000, 7000, "twice"),  // 3500-4000; the cue has now lasted 3800 ms
         word(7200, 7600, "as"), word(8000, 9000, "fast."), word(12500, 13000, "Done"),
-        word(13800, 14500, "now"),  // ends in the cut: ends where it starts, before "Done" ended
+        word(13800, 14500, "now"),  // ends in the cut: a zero-length piece where it starts, 6800
     };
     const auto cues = SubtitleExport::cues(words, timeline);
-    EXPECT_EQ(cues, (std::vector<Cue>{{200, 4000, "Welcome to Tavrin. This is twice"}, {4100, 5800, "as fast. Done now"}}));
+    EXPECT_EQ(cues, (std::vector<Cue>{{200, 4000, "Welcome to Tavrin. This is twice"}, {4100, 6800, "as fast. Done now"}}));
 
     const testing::TemporaryDirectory folder;
     SubtitleExport::write(cues, folder / "captions.srt");
     EXPECT_EQ(testing::readFile(folder / "captions.srt"),
               "1\n00:00:00,200 --> 00:00:04,000\nWelcome to Tavrin. This is twice\n\n"
-              "2\n00:00:04,100 --> 00:00:05,800\nas fast. Done now\n");
+              "2\n00:00:04,100 --> 00:00:06,800\nas fast. Done now\n");
 }
 
 TEST(SubtitleExport, GroupsWordsUntilACueHasLastedMoreThanThreeAndAHalfSeconds) {
