@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "TavrinCore/Assets/DeviceFrames.h"
+#include "TavrinCore/Captions/CaptionFrame.h"
 #include "TavrinCore/Foundation/Rect01.h"
 #include "TavrinCore/Model/CursorConfig.h"
 #include "TavrinCore/Motion/CameraSample.h"
@@ -14,7 +15,6 @@
 #include "TavrinCore/Motion/TakeWindows.h"
 #include "TavrinCore/Motion/ZoomFrame.h"
 #include "TavrinCore/Privacy/CoverPlan.h"
-#include "TavrinCore/Render/CaptionFrame.h"
 #include "TavrinCore/Render/Mesh/MeshPalette.h"
 
 namespace tavrin {
