@@ -329,11 +329,8 @@ void writeMovie(const std::filesystem::path& file, const MovieSpec& spec) {
     check(av_write_trailer(output.get()), "movie trailer");
 }
 
-HLSChannel writeHLSChannel(const std::filesystem::path& folder, const std::string& playlistName,
-                           const MovieSpec& spec, const HLSOptions& options) {
-    std::filesystem::create_directories(folder);
-    const std::string base = std::filesystem::path(playlistName).stem().string();
-
+void writeFragmentedMovie(const MovieSpec& spec, double segmentSeconds,
+                          const std::function<void(const MovieFragment&)>& receive) {
     CustomOutput output;
     check(avformat_alloc_output_context2(&output.context, nullptr, "mp4", nullptr), "fragment format");
     ByteSink sink;
@@ -353,36 +350,26 @@ HLSChannel writeHLSChannel(const std::filesystem::path& folder, const std::strin
     check(headerCode, "fragment header");
     avio_flush(output.io);
     std::vector<EncodedPacket> packets = encodeAll(spec, encoders);
-
-    HLSChannel channel;
-    channel.playlist = folder / playlistName;
-    const std::string initName = base + "-" + fourDigits(0) + ".mp4";
-    channel.initSegment = folder / initName;
-    writeFile(channel.initSegment, sink.take());
+    const std::string initialization = sink.take();
+    receive(MovieFragment{initialization, true, 0});
 
     const bool hasVideo = spec.frameCount > 0;
     const double start = hasVideo ? spec.videoStartSeconds : spec.audioStartSeconds;
-    std::vector<std::pair<std::string, double>> listed;
     double segmentStart = start;
     double lastEnd = start;
     const auto cut = [&](double at) {
         check(av_write_frame(output.context, nullptr), "flushing a fragment");
         avio_flush(output.io);
-        std::string bytes = sink.take();
+        const std::string bytes = sink.take();
         if (bytes.empty()) {
             return;
         }
-        const int number = options.firstMediaNumber + static_cast<int>(channel.mediaSegments.size());
-        const std::string name = base + "-" + fourDigits(number) + ".m4s";
-        writeFile(folder / name, bytes);
-        channel.mediaSegments.push_back(folder / name);
-        listed.emplace_back(name, at - segmentStart);
+        receive(MovieFragment{bytes, false, at - segmentStart});
         segmentStart = at;
     };
     for (EncodedPacket& entry : packets) {
         const bool boundary = hasVideo ? entry.isVideoKey : true;
-        if (boundary && entry.ptsSeconds >= segmentStart + options.segmentSeconds - 1e-9 &&
-            entry.dtsSeconds > start - 1e-9) {
+        if (boundary && entry.ptsSeconds >= segmentStart + segmentSeconds - 1e-9 && entry.dtsSeconds > start - 1e-9) {
             cut(entry.ptsSeconds);
         }
         lastEnd = std::max(lastEnd, entry.ptsSeconds);
@@ -391,9 +378,29 @@ HLSChannel writeHLSChannel(const std::filesystem::path& folder, const std::strin
     const double frameLength = hasVideo ? 1.0 / spec.framesPerSecond : 0;
     cut(lastEnd + frameLength);
     check(av_write_trailer(output.context), "fragment trailer");
+}
 
-    std::string text = playlistText(initName, listed, options);
-    writeFile(channel.playlist, text);
+HLSChannel writeHLSChannel(const std::filesystem::path& folder, const std::string& playlistName,
+                           const MovieSpec& spec, const HLSOptions& options) {
+    std::filesystem::create_directories(folder);
+    const std::string base = std::filesystem::path(playlistName).stem().string();
+    HLSChannel channel;
+    channel.playlist = folder / playlistName;
+    const std::string initName = base + "-" + fourDigits(0) + ".mp4";
+    channel.initSegment = folder / initName;
+    std::vector<std::pair<std::string, double>> listed;
+    writeFragmentedMovie(spec, options.segmentSeconds, [&](const MovieFragment& fragment) {
+        if (fragment.isInitialization) {
+            writeFile(channel.initSegment, std::string(fragment.bytes));
+            return;
+        }
+        const int number = options.firstMediaNumber + static_cast<int>(channel.mediaSegments.size());
+        const std::string name = base + "-" + fourDigits(number) + ".m4s";
+        writeFile(folder / name, std::string(fragment.bytes));
+        channel.mediaSegments.push_back(folder / name);
+        listed.emplace_back(name, fragment.seconds);
+    });
+    writeFile(channel.playlist, playlistText(initName, listed, options));
     return channel;
 }
 

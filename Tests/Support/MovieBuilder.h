@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "TavrinCore/Foundation/AffineTransform.h"
@@ -73,6 +75,20 @@ struct HLSChannel {
     std::filesystem::path initSegment;
     std::vector<std::filesystem::path> mediaSegments;
 };
+
+// One piece of a fragmented MP4 movie as the muxer hands it out.
+struct MovieFragment {
+    std::string_view bytes;
+    bool isInitialization = false;
+    // A media segment's length in seconds.
+    double seconds = 0;
+};
+
+// Writes a fragmented MP4 movie piece by piece, handing each to `receive` as soon as the muxer has written it: the
+// initialization segment first, then one media segment per fragment, cut at the first keyframe at least
+// segmentSeconds after the previous cut.
+void writeFragmentedMovie(const MovieSpec& spec, double segmentSeconds,
+                          const std::function<void(const MovieFragment&)>& receive);
 
 // Writes one channel as a fragmented-MP4 HLS playlist, the way the recording engine leaves it.
 HLSChannel writeHLSChannel(const std::filesystem::path& folder, const std::string& playlistName,

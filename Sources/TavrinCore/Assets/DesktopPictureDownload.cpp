@@ -24,6 +24,7 @@
 #include "TavrinCore/Platform/AtomicFile.h"
 #include "TavrinCore/Platform/FileBytes.h"
 #include "TavrinCore/Platform/FolderListing.h"
+#include "TavrinCore/Platform/WebAddress.h"
 
 namespace tavrin {
 
@@ -119,9 +120,6 @@ void removeQuietly(const std::filesystem::path& path) {
 struct CurlDeleter {
     void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
 };
-struct CurlURLDeleter {
-    void operator()(CURLU* url) const { curl_url_cleanup(url); }
-};
 
 struct Transfer {
     std::FILE* file = nullptr;
@@ -160,49 +158,11 @@ void ensureCurl() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-bool isLoopbackHost(std::string host) {
-    std::transform(host.begin(), host.end(), host.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (host == "localhost" || host == "[::1]" || host == "::1") {
-        return true;
-    }
-    if (host.rfind("127.", 0) != 0) {
-        return false;
-    }
-    int dots = 0;
-    for (const char c : host) {
-        if (c == '.') {
-            ++dots;
-        } else if (c < '0' || c > '9') {
-            return false;
-        }
-    }
-    return dots == 3;
-}
-
 }  // namespace
-
-bool isAllowedURL(std::string_view url) {
-    ensureCurl();
-    std::unique_ptr<CURLU, CurlURLDeleter> handle(curl_url());
-    if (!handle || curl_url_set(handle.get(), CURLUPART_URL, std::string(url).c_str(), 0) != CURLUE_OK) {
-        return false;
-    }
-    char* scheme = nullptr;
-    char* host = nullptr;
-    bool allowed = false;
-    if (curl_url_get(handle.get(), CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
-        curl_url_get(handle.get(), CURLUPART_HOST, &host, 0) == CURLUE_OK) {
-        const std::string_view s(scheme);
-        allowed = s == "https" || (s == "http" && isLoopbackHost(host));
-    }
-    curl_free(scheme);
-    curl_free(host);
-    return allowed;
-}
 
 std::filesystem::path fetch(const std::string& url, const std::filesystem::path& temporaryFolder,
                             const Progress& progress, std::stop_token stop) {
-    if (!isAllowedURL(url)) {
+    if (!WebAddress::isAllowed(url)) {
         throw Failure::network("only https addresses can be downloaded");
     }
     ensureCurl();

@@ -55,7 +55,7 @@ private:
 using Progress = std::function<void(double fraction01)>;
 
 // The saved main picture file. Throws Failure, or std::filesystem::filesystem_error when saving fails.
-// Only https addresses are fetched, and plain http only from a loopback host. Temporary items live in the
+// Only addresses that WebAddress allows are fetched. Temporary items live in the
 // destination folder and are removed on every way out.
 std::filesystem::path download(const DesktopPictureCatalogEntry& entry, const std::filesystem::path& destination,
                                const Progress& progress, std::stop_token stop = {});
@@ -66,8 +66,6 @@ std::filesystem::path fetch(const std::string& url, const std::filesystem::path&
 std::string sha256(const std::filesystem::path& file);
 void unzip(const std::filesystem::path& archive, const std::filesystem::path& folder);
 void saveVariants(const ImageSource& source, const std::filesystem::path& mainFile, std::stop_token stop);
-// Whether a URL may be fetched: https, or http to 127.0.0.0/8, ::1 or localhost.
-bool isAllowedURL(std::string_view url);
 
 }  // namespace DesktopPictureDownload
 

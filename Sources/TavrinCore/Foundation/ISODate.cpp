@@ -31,26 +31,35 @@ bool expect(std::string_view text, std::size_t& at, char c) {
     return false;
 }
 
+std::string format(Milliseconds time, bool fractional) {
+    using namespace std::chrono;
+    const sys_days day = floor<days>(time);
+    const year_month_day date(day);
+    const hh_mm_ss clock(time - day);
+    char text[48];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02d", static_cast<int>(date.year()),
+                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                  static_cast<int>(clock.hours().count()), static_cast<int>(clock.minutes().count()),
+                  static_cast<int>(clock.seconds().count()));
+    std::string result = text;
+    if (fractional) {
+        std::snprintf(text, sizeof text, ".%03d", static_cast<int>(clock.subseconds().count()));
+        result += text;
+    }
+    return result + "Z";
+}
+
 }  // namespace
 
 std::string withFractional(std::chrono::system_clock::time_point time) {
     return withFractional(std::chrono::floor<std::chrono::milliseconds>(time));
 }
 
-std::string withFractional(Milliseconds time) {
-    using namespace std::chrono;
-    const sys_days day = floor<days>(time);
-    const year_month_day date(day);
-    const hh_mm_ss clock(time - day);
-    char text[48];
-    std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02d.%03dZ", static_cast<int>(date.year()),
-                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
-                  static_cast<int>(clock.hours().count()), static_cast<int>(clock.minutes().count()),
-                  static_cast<int>(clock.seconds().count()), static_cast<int>(clock.subseconds().count()));
-    return text;
-}
+std::string withFractional(Milliseconds time) { return format(time, true); }
 
-std::optional<Milliseconds> parse(std::string_view text) {
+std::string wholeSeconds(Milliseconds time) { return format(time, false); }
+
+std::optional<Milliseconds> parse(std::string_view text, Fraction fraction) {
     using namespace std::chrono;
     std::size_t at = 0;
     const auto y = digits(text, at, 4);
@@ -79,6 +88,9 @@ std::optional<Milliseconds> parse(std::string_view text) {
     }
     int millis = 0;
     if (expect(text, at, '.')) {
+        if (fraction == Fraction::none) {
+            return std::nullopt;
+        }
         int scale = 100;
         const std::size_t first = at;
         while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
@@ -89,6 +101,8 @@ std::optional<Milliseconds> parse(std::string_view text) {
         if (at == first) {
             return std::nullopt;
         }
+    } else if (fraction == Fraction::required) {
+        return std::nullopt;
     }
     minutes offset{0};
     if (expect(text, at, 'Z') || expect(text, at, 'z')) {
@@ -96,9 +110,10 @@ std::optional<Milliseconds> parse(std::string_view text) {
         const int sign = text[at] == '-' ? -1 : 1;
         ++at;
         const auto oh = digits(text, at, 2);
-        if (!oh || !expect(text, at, ':')) {
+        if (!oh) {
             return std::nullopt;
         }
+        expect(text, at, ':');
         const auto om = digits(text, at, 2);
         if (!om || *oh > 23 || *om > 59) {
             return std::nullopt;

@@ -29,30 +29,6 @@ std::string cropSuffix(const std::optional<Rect01>& crop) {
     return "-crop" + part(crop->x) + "_" + part(crop->y) + "_" + part(crop->width) + "_" + part(crop->height);
 }
 
-// A movie frame at most 240 pixels high, turned upright by the track's preferred transform.
-std::optional<QImage> movieFrame(VideoTrackDecoder& decoder, const MediaTrack& track, double atMs) {
-    const VideoFrame* frame = decoder.frameAt(MediaTime::seconds(atMs / 1000));
-    if (frame == nullptr) {
-        return std::nullopt;
-    }
-    const Size natural{static_cast<double>(frame->width()), static_cast<double>(frame->height())};
-    const Rect shown = ClipPlacement::displayRect(natural, track.preferredTransform);
-    const double scale = shown.height() > ClipThumbnails::frameMaxHeight ? ClipThumbnails::frameMaxHeight / shown.height() : 1;
-    const QSize decodedSize(std::max(1, static_cast<int>(std::lround(natural.width * scale))),
-                            std::max(1, static_cast<int>(std::lround(natural.height * scale))));
-    QImage picture = decoder.image(*frame, decodedSize);
-    if (picture.isNull()) {
-        return std::nullopt;
-    }
-    if (track.preferredTransform.isIdentity()) {
-        return picture;
-    }
-    const AffineTransform upright = ClipPlacement::orientation(
-        {static_cast<double>(decodedSize.width()), static_cast<double>(decodedSize.height())}, track.preferredTransform);
-    const QTransform transform(upright.a, upright.b, upright.c, upright.d, upright.tx, upright.ty);
-    return picture.transformed(transform, Qt::SmoothTransformation);
-}
-
 }  // namespace
 
 ClipThumbnails::ClipThumbnails(std::filesystem::path cacheDir, std::size_t capacity)
@@ -181,7 +157,7 @@ std::optional<QImage> ClipThumbnails::thumbnail(const std::string& source, const
                            .first;
         }
         const double frameMs = std::max(0.0, std::min(duration->second - endMarginMs, bucket * bucketMs + bucketMs * 0.5));
-        auto picture = movieFrame(*generator, *track, frameMs);
+        auto picture = uprightMovieFrame(*generator, *track, frameMs, frameMaxHeight);
         if (!picture) {
             return std::nullopt;
         }
@@ -253,6 +229,30 @@ QImage thumbnailScaled(const QImage& picture) {
     painter.drawImage(QRectF(0, 0, width, ClipThumbnails::height), picture);
     painter.end();
     return scaled;
+}
+
+std::optional<QImage> uprightMovieFrame(VideoTrackDecoder& decoder, const MediaTrack& track, double atMs,
+                                        int maxHeight) {
+    const VideoFrame* frame = decoder.frameAt(MediaTime::seconds(atMs / 1000));
+    if (frame == nullptr) {
+        return std::nullopt;
+    }
+    const Size natural{static_cast<double>(frame->width()), static_cast<double>(frame->height())};
+    const Rect shown = ClipPlacement::displayRect(natural, track.preferredTransform);
+    const double scale = shown.height() > maxHeight ? maxHeight / shown.height() : 1;
+    const QSize decodedSize(std::max(1, static_cast<int>(std::lround(natural.width * scale))),
+                            std::max(1, static_cast<int>(std::lround(natural.height * scale))));
+    QImage picture = decoder.image(*frame, decodedSize);
+    if (picture.isNull()) {
+        return std::nullopt;
+    }
+    if (track.preferredTransform.isIdentity()) {
+        return picture;
+    }
+    const AffineTransform upright = ClipPlacement::orientation(
+        {static_cast<double>(decodedSize.width()), static_cast<double>(decodedSize.height())}, track.preferredTransform);
+    const QTransform transform(upright.a, upright.b, upright.c, upright.d, upright.tx, upright.ty);
+    return picture.transformed(transform, Qt::SmoothTransformation);
 }
 
 }  // namespace tavrin

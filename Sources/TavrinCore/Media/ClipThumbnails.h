@@ -16,6 +16,7 @@
 namespace tavrin {
 
 class VideoTrackDecoder;
+struct MediaTrack;
 
 // The small pictures of the timeline's clip strip: one per time bucket of a movie, or one per still image, all
 // 120 pixels high, kept in a bounded memory cache and as JPEG files under the project's cache folder. One
@@ -69,6 +70,9 @@ private:
 // A picture cut to a unit rectangle (widened outwards to whole pixels, kept inside the picture); the whole
 // picture when less than a pixel remains.
 QImage croppedPicture(const QImage& picture, const Rect01& crop);
+// The picture a movie shows at a time of its own (the first one for a time before it), turned upright by the
+// track's preferred transform and decoded at most maxHeight pixels high, never larger than it is shown.
+std::optional<QImage> uprightMovieFrame(VideoTrackDecoder& decoder, const MediaTrack& track, double atMs, int maxHeight);
 // A picture scaled to 120 pixels high without alpha; one that is already 120 pixels high is returned as it is.
 QImage thumbnailScaled(const QImage& picture);
 

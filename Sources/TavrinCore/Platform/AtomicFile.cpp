@@ -101,7 +101,9 @@ bool ScopedFault::matches(const std::filesystem::path& target) const {
     return fileName_.empty() || target.filename() == fileName_;
 }
 
-void write(const std::filesystem::path& target, std::string_view bytes) {
+namespace {
+
+void replace(const std::filesystem::path& target, std::string_view bytes, bool ownerOnly) {
     const std::filesystem::path folder = target.parent_path();
     std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
     std::vector<char> buffer(pattern.begin(), pattern.end());
@@ -115,7 +117,9 @@ void write(const std::filesystem::path& target, std::string_view bytes) {
 
     mode_t mode = 0644;
     struct stat existing {};
-    if (::stat(target.c_str(), &existing) == 0) {
+    if (ownerOnly) {
+        mode = 0600;
+    } else if (::stat(target.c_str(), &existing) == 0) {
         mode = existing.st_mode & 07777;
     } else {
         mode &= ~processUmask();
@@ -150,5 +154,11 @@ void write(const std::filesystem::path& target, std::string_view bytes) {
     temporary.commit();
     syncFolder(folder);
 }
+
+}  // namespace
+
+void write(const std::filesystem::path& target, std::string_view bytes) { replace(target, bytes, false); }
+
+void writeOwnerOnly(const std::filesystem::path& target, std::string_view bytes) { replace(target, bytes, true); }
 
 }  // namespace tavrin::AtomicFile

@@ -23,6 +23,10 @@ namespace AtomicFile {
 // is left behind.
 void write(const std::filesystem::path& target, std::string_view bytes);
 
+// The same for a file that holds secrets: the file has mode 0600 (read and write for its owner alone) from its first
+// byte on, whatever the target's mode was.
+void writeOwnerOnly(const std::filesystem::path& target, std::string_view bytes);
+
 // The steps of a write, in order.
 enum class Step { createTemporary, write, flush, rename };
 

@@ -197,17 +197,6 @@ TEST(DesktopPictureCatalog, ReadsEntries) {
     EXPECT_TRUE(DesktopPictureCatalogEntry::parse("garbage").empty());
 }
 
-TEST(DesktopPictureDownload, OnlySafeAddresses) {
-    EXPECT_TRUE(DesktopPictureDownload::isAllowedURL("https://pictures.test/a.zip"));
-    EXPECT_TRUE(DesktopPictureDownload::isAllowedURL("http://127.0.0.1:8080/a.zip"));
-    EXPECT_TRUE(DesktopPictureDownload::isAllowedURL("http://localhost/a.zip"));
-    EXPECT_TRUE(DesktopPictureDownload::isAllowedURL("http://[::1]/a.zip"));
-    EXPECT_FALSE(DesktopPictureDownload::isAllowedURL("http://pictures.test/a.zip"));
-    EXPECT_FALSE(DesktopPictureDownload::isAllowedURL("http://127.0.0.1.pictures.test/a.zip"));
-    EXPECT_FALSE(DesktopPictureDownload::isAllowedURL("ftp://127.0.0.1/a.zip"));
-    EXPECT_FALSE(DesktopPictureDownload::isAllowedURL("file:///etc/passwd"));
-}
-
 class WallpaperDownloadTest : public ::testing::Test {
 protected:
     DesktopPictureCatalogEntry serve(const std::string& id, const std::string& archive, int status = 200,

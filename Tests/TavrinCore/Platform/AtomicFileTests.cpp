@@ -54,6 +54,21 @@ TEST(AtomicFile, GivesANewFileTheModeLessTheUmaskWithoutChangingIt) {
     ::umask(saved);
 }
 
+TEST(AtomicFile, AnOwnerOnlyWriteGivesMode0600WhateverTheFileHadOrTheUmaskAllows) {
+    TemporaryDirectory folder;
+    const mode_t saved = ::umask(0);
+    const fs::path fresh = folder / "secret.json";
+    AtomicFile::writeOwnerOnly(fresh, "new");
+    const fs::path open = folder.write("open.json", "old");
+    fs::permissions(open, fs::perms::all);
+    AtomicFile::writeOwnerOnly(open, "new");
+    ::umask(saved);
+    for (const auto& target : {fresh, open}) {
+        EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_EQ(testing::readFile(target), "new");
+    }
+}
+
 TEST(AtomicFile, FailureLeavesTheTargetAndNoTemporaryFile) {
     TemporaryDirectory folder;
     EXPECT_THROW(AtomicFile::write(folder / "missing" / "file.json", "x"), AtomicFileError);

@@ -1,0 +1,57 @@
+#include "TavrinCore/Platform/WebAddress.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+#include <string>
+
+namespace tavrin::WebAddress {
+
+namespace {
+
+struct URLDeleter {
+    void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+
+bool isLoopbackHost(std::string host) {
+    std::transform(host.begin(), host.end(), host.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (host == "localhost" || host == "[::1]" || host == "::1") {
+        return true;
+    }
+    if (host.rfind("127.", 0) != 0) {
+        return false;
+    }
+    int dots = 0;
+    for (const char c : host) {
+        if (c == '.') {
+            ++dots;
+        } else if (c < '0' || c > '9') {
+            return false;
+        }
+    }
+    return dots == 3;
+}
+
+}  // namespace
+
+bool isAllowed(std::string_view url) {
+    std::unique_ptr<CURLU, URLDeleter> handle(curl_url());
+    if (!handle || curl_url_set(handle.get(), CURLUPART_URL, std::string(url).c_str(), 0) != CURLUE_OK) {
+        return false;
+    }
+    char* scheme = nullptr;
+    char* host = nullptr;
+    bool allowed = false;
+    if (curl_url_get(handle.get(), CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+        curl_url_get(handle.get(), CURLUPART_HOST, &host, 0) == CURLUE_OK) {
+        const std::string_view s(scheme);
+        allowed = s == "https" || (s == "http" && isLoopbackHost(host));
+    }
+    curl_free(scheme);
+    curl_free(host);
+    return allowed;
+}
+
+}  // namespace tavrin::WebAddress

@@ -1,0 +1,3 @@
+#include "TavrinCore/Sharing/SharingLog.h"
+
+TAVRIN_LOG_CATEGORY(sharingLog, "sharing")
