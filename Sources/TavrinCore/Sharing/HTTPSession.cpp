@@ -95,6 +95,8 @@ struct Transfer {
     const std::string* bytes = nullptr;
     std::size_t bytesSent = 0;
     std::FILE* file = nullptr;
+    // The bytes of the file that the body holds, and those not sent yet.
+    std::int64_t fileSize = 0;
     std::int64_t fileRemaining = 0;
     std::exception_ptr readError;
 
@@ -137,6 +139,30 @@ struct Transfer {
         }
         t->fileRemaining -= static_cast<std::int64_t>(n);
         return n;
+    }
+
+    // Goes back in the body, for a request that the library sends again on a fresh connection.
+    static int seek(void* context, curl_off_t offset, int origin) {
+        auto* t = static_cast<Transfer*>(context);
+        if (origin != SEEK_SET || offset < 0) {
+            return CURL_SEEKFUNC_CANTSEEK;
+        }
+        if (t->bytes != nullptr) {
+            if (static_cast<std::size_t>(offset) > t->bytes->size()) {
+                return CURL_SEEKFUNC_FAIL;
+            }
+            t->bytesSent = static_cast<std::size_t>(offset);
+            return CURL_SEEKFUNC_OK;
+        }
+        if (t->file == nullptr || offset > t->fileSize) {
+            return CURL_SEEKFUNC_FAIL;
+        }
+        const auto& range = std::get<HTTPRequest::FileRange>(t->request.body);
+        if (::fseeko(t->file, range.offset + offset, SEEK_SET) != 0) {
+            return CURL_SEEKFUNC_FAIL;
+        }
+        t->fileRemaining = t->fileSize - offset;
+        return CURL_SEEKFUNC_OK;
     }
 
     static std::size_t write(char* data, std::size_t size, std::size_t count, void* context) {
@@ -311,7 +337,8 @@ HTTPResponse HTTPSession::perform(const HTTPRequest& request, std::stop_token st
         if (range->offset < 0 || range->offset > size || ::fseeko(t.file, range->offset, SEEK_SET) != 0) {
             throw FileSystemError("read", range->path, std::make_error_code(std::errc::invalid_seek));
         }
-        t.fileRemaining = std::min(size - range->offset, range->count.value_or(size - range->offset));
+        t.fileSize = std::min(size - range->offset, range->count.value_or(size - range->offset));
+        t.fileRemaining = t.fileSize;
     } else if (const auto* bytes = std::get_if<std::shared_ptr<const std::string>>(&r.body)) {
         static const std::string empty;
         t.bytes = *bytes ? bytes->get() : &empty;
@@ -350,6 +377,8 @@ HTTPResponse HTTPSession::perform(const HTTPRequest& request, std::stop_token st
         curl_easy_setopt(easy, CURLOPT_UPLOAD_BUFFERSIZE, uploadChunkBytes);
         curl_easy_setopt(easy, CURLOPT_READFUNCTION, &Transfer::read);
         curl_easy_setopt(easy, CURLOPT_READDATA, &t);
+        curl_easy_setopt(easy, CURLOPT_SEEKFUNCTION, &Transfer::seek);
+        curl_easy_setopt(easy, CURLOPT_SEEKDATA, &t);
         const std::int64_t size = t.bytes != nullptr ? static_cast<std::int64_t>(t.bytes->size()) : t.fileRemaining;
         curl_easy_setopt(easy, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(size));
         if (r.method != "PUT") {

@@ -249,7 +249,9 @@ TEST_F(PartUploaderTest, PassingFailuresAreRetriedAndRefusalsAreNot) {
         std::size_t partsRequests;
     };
     const Case table[] = {
-        {R"({"method":"PUT","slot":"part","partNumber":1,"drop":true})", std::nullopt, 2},
+        // A part address where nothing listens: the network fails.
+        {R"({"method":"POST","path":"/parts$","status":200,"json":{"parts":[{"partNumber":1,"url":"http://127.0.0.1:9/u"}]}})",
+         std::nullopt, 2},
         {R"({"method":"POST","path":"/parts$","status":503,"json":{"code":"email_unavailable"}})", std::nullopt, 2},
         {R"({"method":"PUT","slot":"part","partNumber":1,"status":403})", ShareError::uploadExpired(), 1},
         {R"({"method":"POST","path":"/parts$","status":200,"json":{"parts":[]}})", ShareError::server(200), 1},

@@ -10,6 +10,7 @@
 #include "TavrinCore/Foundation/JSONErrors.h"
 #include "TavrinCore/Sharing/LinkList.h"
 #include "TavrinCore/Sharing/LinkUploadMode.h"
+#include "TavrinCore/Sharing/SharedLinkStore.h"
 
 namespace tavrin {
 namespace {
@@ -76,7 +77,7 @@ TEST_F(ShareClientTest, JoinsPathsBelowTheEndpointWithOneSlash) {
     const CreatedLink link = slashed.createLink("T", 1);
     EXPECT_TRUE(slashed.exists(link.id));
     EXPECT_EQ(*requests("GET", "/status").at(0).find("path"), JSONTree("/share/api/links/" + link.id + "/status"));
-    EXPECT_EQ(shareError([&] { (void)slashed.exists("a b%c"); }), ShareError::server(404));
+    EXPECT_FALSE(slashed.exists("a b%c"));
     EXPECT_EQ(*requests("GET", "/status").back().find("path"), JSONTree("/share/api/links/a%20b%25c/status"));
 }
 
@@ -212,7 +213,9 @@ TEST_F(ShareClientTest, PagesThroughTheLinksAndMergesThemWithTheLocalLibrary) {
     EXPECT_EQ(requests("GET", "/api/links").at(0).find("query")->string(), "") << "no query without a cursor";
     EXPECT_NE(requests("GET", "/api/links").at(1).find("query")->string()->rfind("cursor=", 0), std::string::npos);
 
-    // Local records of two of them, one deleted on the service meanwhile, and one still uploading.
+    // The local library holds two of them, one deleted on the service meanwhile, and one still uploading.
+    testing::TemporaryDirectory folder;
+    SharedLinkStore store(folder / "shared-links.json");
     const auto record = [&](const CreatedLink& link, SharedLink::State state) {
         SharedLink local;
         local.id = link.id;
@@ -221,12 +224,12 @@ TEST_F(ShareClientTest, PagesThroughTheLinksAndMergesThemWithTheLocalLibrary) {
         local.createdAt = std::chrono::system_clock::now();
         local.deleteToken = link.deleteToken;
         local.state = state;
-        return local;
+        store.add(local);
     };
     client.deleteLink(made[0].id, made[0].deleteToken);
-    const std::vector<SharedLink> local = {record(made[1], SharedLink::State::deleteFailed),
-                                           record(made[0], SharedLink::State::ready),
-                                           record(client.createLink("Busy", 1), SharedLink::State::uploading)};
+    record(made[1], SharedLink::State::deleteFailed);
+    record(made[0], SharedLink::State::ready);
+    record(client.createLink("Busy", 1), SharedLink::State::uploading);
     std::vector<RemoteLink> listed;
     cursor.reset();
     do {
@@ -234,15 +237,19 @@ TEST_F(ShareClientTest, PagesThroughTheLinksAndMergesThemWithTheLocalLibrary) {
         listed.insert(listed.end(), page.links.begin(), page.links.end());
         cursor = page.next;
     } while (cursor);
-    const auto rows = LinkList::merge(local, listed);
+    const auto rows = LinkList::merge(store.links(), listed);
     EXPECT_EQ(rows.size(), 6u);
     const auto row = std::find_if(rows.begin(), rows.end(), [&](const LinkRow& r) { return r.id == made[1].id; });
     ASSERT_NE(row, rows.end());
     EXPECT_EQ(row->title, "Link 1") << "the service's title";
     EXPECT_EQ(row->state, SharedLink::State::deleteFailed) << "the local state";
     EXPECT_TRUE(row->local);
-    EXPECT_EQ(LinkList::missingFromServer(local, listed, true, client.endpoint(), {}),
-              std::vector<std::string>{made[0].id});
+    const auto gone = LinkList::missingFromServer(store.links(), listed, true, client.endpoint(), {});
+    EXPECT_EQ(gone, std::vector<std::string>{made[0].id});
+    for (const auto& id : gone) {
+        store.remove(id);
+    }
+    EXPECT_EQ(LinkList::merge(store.links(), listed).size(), 5u);
     EXPECT_FALSE(client.exists(made[0].id));
 }
 

@@ -92,7 +92,13 @@ TEST(SharedLinkStore, WritesAPrivateSortedFileAndReadsItBack) {
     EXPECT_EQ(keys, (std::vector<std::string>{"contentHash", "createdAt", "deleteToken", "durationMs", "expiresAt", "id",
                                               "kind", "state", "title", "url"}));
     const std::string text = testing::readFile(file);
-    EXPECT_LT(text.find("\"contentHash\""), text.find("\"createdAt\"")) << "sorted in the file too";
+    std::size_t last = 0;
+    for (const char* key : {"\"createdAt\"", "\"deleteToken\"", "\"durationMs\"", "\"id\"", "\"kind\"",
+                            "\"state\"", "\"title\"", "\"url\""}) {
+        const std::size_t at = text.find(key);
+        EXPECT_GT(at, last) << key << " follows in the file too";
+        last = at;
+    }
 
     const SharedLinkStore reread(file);
     EXPECT_EQ(reread.links(), store.links());
