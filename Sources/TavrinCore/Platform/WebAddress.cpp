@@ -2,6 +2,8 @@
 
 #include <curl/curl.h>
 
+#include <QUrl>
+
 #include <algorithm>
 #include <cctype>
 #include <memory>
@@ -52,6 +54,26 @@ bool isAllowed(std::string_view url) {
     curl_free(scheme);
     curl_free(host);
     return allowed;
+}
+
+std::string appendingPath(std::string_view url, std::string_view relativePath) {
+    QUrl parsed(QString::fromUtf8(url.data(), static_cast<qsizetype>(url.size())));
+    QString path = parsed.path(QUrl::FullyEncoded);
+    while (path.endsWith('/')) {
+        path.chop(1);
+    }
+    parsed.setPath(path + "/" + QString::fromUtf8(relativePath.data(), static_cast<qsizetype>(relativePath.size())),
+                   QUrl::TolerantMode);
+    return parsed.toString(QUrl::FullyEncoded).toStdString();
+}
+
+std::string pathSegment(std::string_view text) {
+    if (text == "." || text == "..") {
+        return text.size() == 1 ? "%2E" : "%2E%2E";
+    }
+    return QUrl::toPercentEncoding(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
+                                   "!$&'()*+,;=:@")
+        .toStdString();
 }
 
 }  // namespace tavrin::WebAddress

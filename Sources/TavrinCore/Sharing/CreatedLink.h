@@ -1,8 +1,9 @@
 #pragma once
 
-#include <chrono>
 #include <optional>
 #include <string>
+
+#include "TavrinCore/Foundation/ISODate.h"
 
 namespace tavrin {
 
@@ -29,7 +30,7 @@ struct CreatedLink {
     // Image links only: read from the same object, absent when either address is missing or unusable.
     std::optional<ImageUploadURLs> imageUploads;
     // Absent when the service gives no date, or one that is not an ISO 8601 date.
-    std::optional<std::chrono::system_clock::time_point> expiresAt;
+    std::optional<ISODate::Milliseconds> expiresAt;
 
     bool operator==(const CreatedLink&) const = default;
 

@@ -314,8 +314,9 @@ HTTPSession& HTTPSession::shared() {
 
 HTTPResponse HTTPSession::perform(const HTTPRequest& request, std::stop_token stop) {
     if (!WebAddress::isAllowed(request.url)) {
+        // The address is left out: a pre-signed one carries its signature.
         throw HTTPTransferError(HTTPTransferError::Kind::other, CURLE_UNSUPPORTED_PROTOCOL,
-                                "Only https addresses can be reached: " + request.url);
+                                "Only https addresses can be reached.");
     }
     if (stop.stop_requested()) {
         throw HTTPTransferError(HTTPTransferError::Kind::cancelled, CURLE_ABORTED_BY_CALLBACK, "The request was cancelled.");

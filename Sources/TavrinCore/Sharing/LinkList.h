@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,15 +16,15 @@ struct LinkRow {
     std::string title;
     SharedLink::Kind kind = SharedLink::Kind::video;
     double durationMs = 0;
-    std::chrono::system_clock::time_point createdAt;
-    std::optional<std::chrono::system_clock::time_point> expiresAt;
+    SharedLink::Date createdAt;
+    std::optional<SharedLink::Date> expiresAt;
     SharedLink::State state = SharedLink::State::ready;
     // This installation's own record, which carries the delete token.
     std::optional<SharedLink> local;
 
     bool operator==(const LinkRow&) const = default;
 
-    std::optional<std::string> expiryText(std::chrono::system_clock::time_point now) const {
+    std::optional<std::string> expiryText(SharedLink::Date now) const {
         return SharedLink::expiryText(expiresAt, now);
     }
 };

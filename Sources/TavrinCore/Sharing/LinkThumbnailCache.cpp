@@ -11,6 +11,7 @@
 #include "TavrinCore/Platform/FileBytes.h"
 #include "TavrinCore/Platform/FileSystem.h"
 #include "TavrinCore/Platform/UserFolders.h"
+#include "TavrinCore/Platform/WebAddress.h"
 #include "TavrinCore/Sharing/HTTPSession.h"
 
 namespace tavrin {
@@ -18,10 +19,6 @@ namespace tavrin {
 namespace {
 
 constexpr int jpegQuality = 80;
-
-std::string joined(const std::string& url, std::string_view component) {
-    return url.ends_with('/') ? url + std::string(component) : url + "/" + std::string(component);
-}
 
 }  // namespace
 
@@ -67,7 +64,12 @@ std::optional<QImage> LinkThumbnailCache::image(const std::string& id, const std
         }
         inFlight_.emplace(id, promise.get_future().share());
     }
-    const std::optional<QImage> result = load(id, url);
+    std::optional<QImage> result;
+    try {
+        result = load(id, url);
+    } catch (...) {
+        // Whatever went wrong, the waiters get their answer and the id is not left in flight.
+    }
     {
         std::lock_guard lock(mutex_);
         inFlight_.erase(id);
@@ -88,7 +90,7 @@ std::optional<QImage> LinkThumbnailCache::load(const std::string& id, const std:
     }
     std::pair<std::string, long> fetched;
     try {
-        fetched = fetch_(joined(url, "thumbnail.jpg"));
+        fetched = fetch_(WebAddress::appendingPath(url, "thumbnail.jpg"));
     } catch (...) {
         return std::nullopt;
     }

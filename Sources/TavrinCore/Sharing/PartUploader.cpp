@@ -148,7 +148,16 @@ std::vector<UploadedPart> PartUploader::finish() {
     const auto result = driverResult_;
     lock.unlock();
 
-    std::vector<UploadedPart> parts = result.get();
+    std::vector<UploadedPart> parts;
+    try {
+        parts = result.get();
+    } catch (...) {
+        // The failure recorded first, which may be a cancellation that came before the driver's own error.
+        lock.lock();
+        const std::exception_ptr first = failure_ ? failure_ : std::current_exception();
+        lock.unlock();
+        std::rethrow_exception(first);
+    }
     lock.lock();
     const std::int64_t written = written_;
     lock.unlock();

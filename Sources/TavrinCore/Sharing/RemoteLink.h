@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,8 +20,8 @@ struct RemoteLink {
     SharedLink::Kind kind = SharedLink::Kind::video;
     double durationMs = 0;
     std::int64_t bytes = 0;
-    std::chrono::system_clock::time_point createdAt;
-    std::optional<std::chrono::system_clock::time_point> expiresAt;
+    SharedLink::Date createdAt;
+    std::optional<SharedLink::Date> expiresAt;
 
     bool operator==(const RemoteLink&) const = default;
 

@@ -3,6 +3,7 @@
 #include <QUrl>
 
 #include "TavrinCore/Foundation/JSONCoding.h"
+#include "TavrinCore/Platform/WebAddress.h"
 #include "TavrinCore/Sharing/ShareReplyFields.h"
 
 namespace tavrin {
@@ -45,12 +46,8 @@ std::optional<std::string> errorCode(std::string_view body) {
 
 bool isSuccess(long status) { return status >= 200 && status <= 299; }
 
-std::string pathComponent(const std::string& text) {
-    return QUrl::toPercentEncoding(QString::fromStdString(text), "/!$&'()*+,;=:@").toStdString();
-}
-
 std::string linkPath(const std::string& id, std::string_view rest = {}) {
-    return "api/links/" + pathComponent(id) + std::string(rest);
+    return "api/links/" + WebAddress::pathSegment(id) + std::string(rest);
 }
 
 }  // namespace
@@ -98,23 +95,12 @@ std::exception_ptr ShareClient::map(const HTTPTransferError& error) {
     return std::make_exception_ptr(error);
 }
 
-std::string ShareClient::address(const std::string& endpoint, std::string_view relativePath) {
-    QUrl url(QString::fromStdString(endpoint));
-    QString path = url.path(QUrl::FullyEncoded);
-    while (path.endsWith('/')) {
-        path.chop(1);
-    }
-    url.setPath(path + "/" + QString::fromUtf8(relativePath.data(), static_cast<qsizetype>(relativePath.size())),
-                QUrl::TolerantMode);
-    return url.toString(QUrl::FullyEncoded).toStdString();
-}
-
 // ---- building and sending ----
 
 HTTPRequest ShareClient::rest(std::string method, std::string_view relativePath) const {
     HTTPRequest request;
     request.method = std::move(method);
-    request.url = address(endpoint_, relativePath);
+    request.url = WebAddress::appendingPath(endpoint_, relativePath);
     request.timeoutSeconds = restTimeoutSeconds;
     if (auth_.kind == ShareAuth::Kind::key) {
         request.headers.emplace_back("Authorization", "Bearer " + auth_.value);
@@ -176,7 +162,7 @@ CreatedLink ShareClient::createImageLink(const std::string& title, ShareImageFor
     JSONTree body = JSONTree::object();
     body["title"] = title;
     body["kind"] = "image";
-    body["imageType"] = format == ShareImageFormat::png ? "png" : "jpg";
+    body["imageType"] = ShareImageFormats::rawValue(format);
     return decodeReply<CreatedLink>(postJSON("api/links", std::nullopt, body, ShareError::imageTooLarge(), stop));
 }
 
@@ -200,7 +186,7 @@ ImageUploadURLs ShareClient::requestImageUploads(const std::string& id, const st
     JSONTree body = JSONTree::object();
     body["width"] = width;
     body["height"] = height;
-    body["imageType"] = format == ShareImageFormat::png ? "png" : "jpg";
+    body["imageType"] = ShareImageFormats::rawValue(format);
     body["imageBytes"] = imageBytes;
     body["thumbnailBytes"] = thumbnailBytes;
     return decodeReply<ImageUploadURLs>(

@@ -137,8 +137,6 @@ public:
     static std::optional<ShareError> coded(std::string_view body);
     // What a transfer failure becomes: ShareCancelled, ShareError::offline, or the failure itself.
     static std::exception_ptr map(const HTTPTransferError& error);
-    // A relative REST path below an endpoint, with exactly one "/" between them.
-    static std::string address(const std::string& endpoint, std::string_view relativePath);
 
 private:
     HTTPRequest rest(std::string method, std::string_view relativePath) const;

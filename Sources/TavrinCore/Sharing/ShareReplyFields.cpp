@@ -41,16 +41,9 @@ std::vector<std::string> urls(const JSONDecoder& decoder, std::string_view key) 
     return result;
 }
 
-std::optional<Date> parseDate(std::string_view text) {
-    if (auto plain = ISODate::parse(text, ISODate::Fraction::none)) {
-        return plain;
-    }
-    return ISODate::parse(text, ISODate::Fraction::required);
-}
-
 Date date(const JSONDecoder& decoder, std::string_view key) {
     const auto text = decoder.required<std::string>(key);
-    if (const auto parsed = parseDate(text)) {
+    if (const auto parsed = ISODate::parse(text)) {
         return *parsed;
     }
     decoder.member(key).dataCorrupted("Not an ISO 8601 date");
@@ -58,7 +51,7 @@ Date date(const JSONDecoder& decoder, std::string_view key) {
 
 std::optional<Date> lenientDate(const JSONDecoder& decoder, std::string_view key) {
     const auto text = decoder.optional<std::string>(key);
-    return text ? parseDate(*text) : std::nullopt;
+    return text ? ISODate::parse(*text) : std::nullopt;
 }
 
 }  // namespace tavrin::ShareReplyFields

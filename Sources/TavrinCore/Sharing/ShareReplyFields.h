@@ -1,10 +1,10 @@
 #pragma once
 
-#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "TavrinCore/Foundation/ISODate.h"
 #include "TavrinCore/Foundation/JSONCoding.h"
 
 namespace tavrin {
@@ -14,7 +14,7 @@ namespace tavrin {
 // arrive as ISO 8601 text with or without a fraction of the second.
 namespace ShareReplyFields {
 
-using Date = std::chrono::system_clock::time_point;
+using Date = ISODate::Milliseconds;
 
 // A required address.
 std::string url(const JSONDecoder& decoder, std::string_view key);
@@ -23,8 +23,6 @@ std::optional<std::string> optionalURL(const JSONDecoder& decoder, std::string_v
 // A list of addresses.
 std::vector<std::string> urls(const JSONDecoder& decoder, std::string_view key);
 
-// A date text read first without and then with a fraction of the second.
-std::optional<Date> parseDate(std::string_view text);
 // A required date; text that is not a date fails with "Not an ISO 8601 date".
 Date date(const JSONDecoder& decoder, std::string_view key);
 // A date that may be missing or null; a text that is not a date also gives none, a value that is not text fails.

@@ -8,6 +8,7 @@
 
 #include "TavrinCore/Foundation/UUID.h"
 #include "TavrinCore/Platform/WebAddress.h"
+#include "TavrinCore/Sharing/SharingLog.h"
 
 namespace tavrin {
 
@@ -65,6 +66,10 @@ std::optional<ShareClient> ShareSettings::client() const {
 ShareClient ShareSettings::requireClient() const {
     if (auto made = client()) {
         return std::move(*made);
+    }
+    if (isEnabled()) {
+        qCWarning(sharingLog, "Sharing is on, but no share service is configured: TAVRIN_SHARE_URL or TavrinShareURL "
+                              "names none, or an address that isn't https");
     }
     throw ShareError::unauthorized();
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "TavrinCore/Foundation/ISODate.h"
 #include "TavrinCore/Foundation/JSONTree.h"
 
 namespace tavrin {
@@ -14,7 +15,8 @@ class JSONDecoder;
 // One share link made on this installation, as the local library of links keeps it. The delete token lives only
 // here.
 struct SharedLink {
-    using Date = std::chrono::system_clock::time_point;
+    // To the millisecond, for any year a service or a file may name.
+    using Date = ISODate::Milliseconds;
 
     enum class Kind { video, image };
     enum class State { uploading, ready, deleteFailed };

@@ -21,5 +21,25 @@ TEST(WebAddress, AllowsHttpsAndPlainHttpOnlyToLoopback) {
     EXPECT_FALSE(WebAddress::isAllowed(""));
 }
 
+TEST(WebAddress, AppendsAPathBelowTheAddressWithOneSlash) {
+    EXPECT_EQ(WebAddress::appendingPath("https://s.test/share", "api/links/abc/status"),
+              "https://s.test/share/api/links/abc/status");
+    EXPECT_EQ(WebAddress::appendingPath("https://s.test/share/", "api/links/abc/status"),
+              "https://s.test/share/api/links/abc/status");
+    EXPECT_EQ(WebAddress::appendingPath("https://s.test", "api/status"), "https://s.test/api/status");
+    EXPECT_EQ(WebAddress::appendingPath("https://s.test/share//", "api/status"), "https://s.test/share/api/status");
+    EXPECT_EQ(WebAddress::appendingPath("https://s.test/l/abc?v=2", "thumbnail.jpg"),
+              "https://s.test/l/abc/thumbnail.jpg?v=2")
+        << "the query stays a query";
+}
+
+TEST(WebAddress, EncodesTextAsOneSegment) {
+    EXPECT_EQ(WebAddress::pathSegment("abcDEF123456"), "abcDEF123456");
+    EXPECT_EQ(WebAddress::pathSegment("a b%c/d?e#f"), "a%20b%25c%2Fd%3Fe%23f");
+    EXPECT_EQ(WebAddress::pathSegment("."), "%2E");
+    EXPECT_EQ(WebAddress::pathSegment(".."), "%2E%2E");
+    EXPECT_EQ(WebAddress::pathSegment("..."), "...");
+}
+
 }  // namespace
 }  // namespace tavrin

@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <QBuffer>
-#include <QImageWriter>
-
 #include "ShotTestSupport.h"
+#include "Support/ImageBytes.h"
 #include "TavrinCore/Screenshot/ShotBackgroundDefaults.h"
 #include "TavrinCore/Screenshot/ShotGradient.h"
 
@@ -13,11 +11,7 @@ namespace {
 std::string jpegBytes() {
     QImage image(4, 4, QImage::Format_RGB32);
     image.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter(&buffer, "jpeg").write(image);
-    return bytes.toStdString();
+    return testing::encodedImage(image, "jpeg");
 }
 
 TEST(ShotBackgroundDefaults, ValuesFromTheBuiltInConfiguration) {

@@ -5,9 +5,7 @@
 #include <functional>
 #include <set>
 
-#include <QBuffer>
-#include <QImageWriter>
-
+#include "Support/ImageBytes.h"
 #include "Support/TemporaryDirectory.h"
 #include "ShotTestSupport.h"
 #include "TavrinCore/Screenshot/ShotPackage.h"
@@ -22,11 +20,7 @@ using Case = ShotPackageError::Case;
 std::string pngOf(int width, int height) {
     QImage image(width, height, QImage::Format_ARGB32);
     image.fill(QColor(40, 120, 200));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter(&buffer, "png").write(image);
-    return bytes.toStdString();
+    return testing::encodedImage(image, "png");
 }
 
 std::set<std::string> entries(const fs::path& folder) {

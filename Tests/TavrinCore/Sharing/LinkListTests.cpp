@@ -10,7 +10,7 @@ namespace {
 using namespace std::chrono;
 using State = SharedLink::State;
 
-const system_clock::time_point base = sys_days(year(2025) / 3 / 4);
+const SharedLink::Date base = sys_days(year(2025) / 3 / 4);
 
 SharedLink local(std::string id, int createdSeconds, State state = State::ready,
                  std::string url = "https://share.test/l/") {

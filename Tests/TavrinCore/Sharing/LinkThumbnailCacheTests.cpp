@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <QBuffer>
-#include <QImageWriter>
-
 #include <atomic>
 #include <chrono>
 #include <thread>
 
+#include "Support/ImageBytes.h"
 #include "Support/TemporaryDirectory.h"
 #include "TavrinCore/Platform/FileSystem.h"
 #include "TavrinCore/Sharing/LinkThumbnailCache.h"
@@ -20,11 +18,7 @@ using testing::TemporaryDirectory;
 std::string jpegOf(int width, int height) {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter(&buffer, "jpeg").write(image);
-    return bytes.toStdString();
+    return testing::encodedImage(image, "jpeg");
 }
 
 // A download step that counts its calls and answers as told.

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 #include "ShareServiceTest.h"
@@ -20,6 +21,9 @@ using testing::ShareServiceTest;
 class ShareClientTest : public ShareServiceTest {};
 
 TEST_F(ShareClientTest, CreatesALinkWithTheKeyAndTheServiceHeaders) {
+    EXPECT_THROW(keyClient().createLink("Broken", std::nan("")), EncodingError);
+    EXPECT_TRUE(requests("POST", "/api/links").empty()) << "a body that can't be written is not sent";
+
     const CreatedLink link = keyClient().createLink("Launch", 1500);
     EXPECT_EQ(link.id.size(), 12u);
     EXPECT_EQ(link.url, service().endpoint() + "/l/" + link.id);
@@ -68,17 +72,15 @@ TEST_F(ShareClientTest, GetAndDeleteCarryNoBodyAndTheTokenOnlyWhenGiven) {
 }
 
 TEST_F(ShareClientTest, JoinsPathsBelowTheEndpointWithOneSlash) {
-    EXPECT_EQ(ShareClient::address("https://s.test/share", "api/links/abc/status"), "https://s.test/share/api/links/abc/status");
-    EXPECT_EQ(ShareClient::address("https://s.test/share/", "api/links/abc/status"), "https://s.test/share/api/links/abc/status");
-    EXPECT_EQ(ShareClient::address("https://s.test", "api/status"), "https://s.test/api/status");
-    EXPECT_EQ(ShareClient::address("https://s.test/share//", "api/status"), "https://s.test/share/api/status");
-
     const ShareClient slashed(service().endpoint() + "/", std::string("test-key"));
     const CreatedLink link = slashed.createLink("T", 1);
     EXPECT_TRUE(slashed.exists(link.id));
     EXPECT_EQ(*requests("GET", "/status").at(0).find("path"), JSONTree("/share/api/links/" + link.id + "/status"));
-    EXPECT_FALSE(slashed.exists("a b%c"));
-    EXPECT_EQ(*requests("GET", "/status").back().find("path"), JSONTree("/share/api/links/a%20b%25c/status"));
+    // An identifier is one segment of the path, whatever it holds.
+    for (const auto& [id, segment] : {std::pair{"a b%c", "a%20b%25c"}, {"../../usage", "..%2F..%2Fusage"}, {"..", "%2E%2E"}}) {
+        EXPECT_FALSE(slashed.exists(id)) << id;
+        EXPECT_EQ(*requests("GET", "/status").back().find("path"), JSONTree("/share/api/links/" + std::string(segment) + "/status"));
+    }
 }
 
 TEST_F(ShareClientTest, UploadsAFinishedVideoInPartsWithOnePartRetriedAndFinalizes) {
@@ -221,7 +223,7 @@ TEST_F(ShareClientTest, PagesThroughTheLinksAndMergesThemWithTheLocalLibrary) {
         local.id = link.id;
         local.url = link.url;
         local.title = "Local title";
-        local.createdAt = std::chrono::system_clock::now();
+        local.createdAt = std::chrono::floor<std::chrono::milliseconds>(std::chrono::system_clock::now());
         local.deleteToken = link.deleteToken;
         local.state = state;
         store.add(local);

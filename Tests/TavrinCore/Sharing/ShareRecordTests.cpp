@@ -30,23 +30,9 @@ DecodingError failure(std::string_view json) {
     return DecodingError(DecodingError::Kind::dataCorrupted, "", "");
 }
 
-system_clock::time_point utc(int y, unsigned mo, unsigned d, int h, int mi, int s, int ms = 0) {
-    return sys_days(year(y) / month(mo) / day(d)) + hours(h) + minutes(mi) + seconds(s) + milliseconds(ms);
-}
-
-TEST(ISODate, ReadsInternetDateTimesWithAndWithoutFractions) {
-    using F = ISODate::Fraction;
-    EXPECT_EQ(ISODate::parse("2025-03-04T05:06:07Z", F::none), utc(2025, 3, 4, 5, 6, 7));
-    EXPECT_EQ(ISODate::parse("2025-03-04T05:06:07.123Z", F::required), utc(2025, 3, 4, 5, 6, 7, 123));
-    EXPECT_EQ(ISODate::parse("2025-03-04T07:06:07+02:00", F::none), utc(2025, 3, 4, 5, 6, 7));
-    EXPECT_EQ(ISODate::parse("2025-03-04T04:06:07-0100", F::none), utc(2025, 3, 4, 5, 6, 7));
-    EXPECT_EQ(ISODate::parse("2025-03-04T05:06:07.123Z", F::none), std::nullopt);
-    EXPECT_EQ(ISODate::parse("2025-03-04T05:06:07Z", F::required), std::nullopt);
-    for (const char* text : {"2025-03-04", "2025-02-30T00:00:00Z", "2025-03-04T24:00:00Z", "2025-03-04T05:06:07",
-                             "2025-03-04 05:06:07Z", "yesterday", ""}) {
-        EXPECT_EQ(ISODate::parse(text, F::optional), std::nullopt) << text;
-    }
-    EXPECT_EQ(ISODate::wholeSeconds(utc(2025, 3, 4, 5, 6, 7, 999)), "2025-03-04T05:06:07Z");
+ISODate::Milliseconds utc(int y, unsigned mo, unsigned d, int h, int mi, int s, int ms = 0) {
+    return ISODate::Milliseconds(sys_days(year(y) / month(mo) / day(d)).time_since_epoch()) + hours(h) + minutes(mi) +
+           seconds(s) + milliseconds(ms);
 }
 
 TEST(CreatedLink, ReadsImageAddressesBesideTheLinkAndToleratesTheirAbsence) {
@@ -70,6 +56,7 @@ TEST(CreatedLink, ReadsExpiryLeniently) {
     EXPECT_EQ(with(R"("2025-03-04T05:06:07Z")").expiresAt, utc(2025, 3, 4, 5, 6, 7));
     EXPECT_EQ(with(R"("2025-03-04T05:06:07.123Z")").expiresAt, utc(2025, 3, 4, 5, 6, 7, 123));
     EXPECT_EQ(with(R"("2025-03-04")").expiresAt, std::nullopt);
+    EXPECT_EQ(with(R"("9999-12-31T23:59:59Z")").expiresAt, utc(9999, 12, 31, 23, 59, 59)) << "a far date stays far";
     EXPECT_EQ(with("null").expiresAt, std::nullopt);
     EXPECT_THROW(with("12"), DecodingError);
     EXPECT_NE(with(R"("2025-03-04T05:06:07Z")"), with("null"));

@@ -19,7 +19,7 @@ using testing::TemporaryDirectory;
 using State = SharedLink::State;
 using Kind = SharedLink::Kind;
 
-const system_clock::time_point base = sys_days(year(2025) / 3 / 4) + hours(5);
+const SharedLink::Date base = sys_days(year(2025) / 3 / 4) + hours(5);
 
 SharedLink link(std::string id, seconds created, State state = State::ready, Kind kind = Kind::video) {
     SharedLink made;
@@ -46,7 +46,7 @@ std::vector<std::string> ids(const SharedLinkStore& store) {
 TEST(SharedLink, ExpiryTexts) {
     const auto text = [](std::optional<duration<double>> left) {
         return SharedLink::expiryText(
-            left ? std::optional(base + duration_cast<system_clock::duration>(*left)) : std::nullopt, base);
+            left ? std::optional(base + duration_cast<milliseconds>(*left)) : std::nullopt, base);
     };
     EXPECT_EQ(text(std::nullopt), std::nullopt);
     EXPECT_EQ(text(seconds(0)), "Expired");
@@ -131,15 +131,20 @@ TEST(SharedLinkStore, ChangesOnlyWhatTheyMustAndWriteOnlyWhenTheyMust) {
 
 TEST(SharedLinkStore, RemovesLinksADayAfterTheyExpired) {
     TemporaryDirectory folder;
-    SharedLinkStore store(folder / "shared-links.json");
+    const auto file = folder / "shared-links.json";
+    SharedLinkStore store(file);
     auto expiring = link("old", seconds(0));
     expiring.expiresAt = base;
     store.add(expiring);
     store.add(link("lasting", seconds(1)));
+    auto far = link("far", seconds(2));
+    far.expiresAt = sys_days(year(9999) / 12 / 31);
+    store.add(far);
     store.removeExpired(base + hours(23));
-    EXPECT_EQ(store.links().size(), 2u);
+    EXPECT_EQ(store.links().size(), 3u);
     store.removeExpired(base + hours(24));
-    EXPECT_EQ(ids(store), std::vector<std::string>{"lasting"});
+    EXPECT_EQ(ids(store), (std::vector<std::string>{"far", "lasting"}));
+    EXPECT_EQ(SharedLinkStore(file).links().front().expiresAt, far.expiresAt) << "a far date is read back as written";
 }
 
 TEST(SharedLinkStore, OffersOnlyReadyMatchingLinksWithMoreThanADayLeft) {
