@@ -57,14 +57,22 @@ bool isAllowed(std::string_view url) {
 }
 
 std::string appendingPath(std::string_view url, std::string_view relativePath) {
-    QUrl parsed(QString::fromUtf8(url.data(), static_cast<qsizetype>(url.size())));
+    const QUrl parsed(QString::fromUtf8(url.data(), static_cast<qsizetype>(url.size())));
     QString path = parsed.path(QUrl::FullyEncoded);
     while (path.endsWith('/')) {
         path.chop(1);
     }
-    parsed.setPath(path + "/" + QString::fromUtf8(relativePath.data(), static_cast<qsizetype>(relativePath.size())),
-                   QUrl::TolerantMode);
-    return parsed.toString(QUrl::FullyEncoded).toStdString();
+    // Put together by hand: a URL parser would decode an encoded "." and let ".." climb out of the path.
+    std::string result =
+        parsed.toString(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::FullyEncoded).toStdString();
+    result += path.toStdString() + "/" + std::string(relativePath);
+    if (parsed.hasQuery()) {
+        result += "?" + parsed.query(QUrl::FullyEncoded).toStdString();
+    }
+    if (parsed.hasFragment()) {
+        result += "#" + parsed.fragment(QUrl::FullyEncoded).toStdString();
+    }
+    return result;
 }
 
 std::string pathSegment(std::string_view text) {

@@ -31,6 +31,9 @@ TEST(WebAddress, AppendsAPathBelowTheAddressWithOneSlash) {
     EXPECT_EQ(WebAddress::appendingPath("https://s.test/l/abc?v=2", "thumbnail.jpg"),
               "https://s.test/l/abc/thumbnail.jpg?v=2")
         << "the query stays a query";
+    EXPECT_EQ(WebAddress::appendingPath("https://s.test/share", "api/links/%2E%2E/status"),
+              "https://s.test/share/api/links/%2E%2E/status")
+        << "an encoded segment stays encoded";
 }
 
 TEST(WebAddress, EncodesTextAsOneSegment) {
