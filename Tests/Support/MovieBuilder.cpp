@@ -54,15 +54,7 @@ struct StreamEncoder {
 void drawIndex(AVFrame* frame, int index) {
     const int width = frame->width;
     const int height = frame->height;
-    for (int y = 0; y < height; ++y) {
-        std::uint8_t* row = frame->data[0] + static_cast<std::ptrdiff_t>(y) * frame->linesize[0];
-        const int blockRow = std::min(2, y * 3 / height);
-        for (int x = 0; x < width; ++x) {
-            const int blockColumn = std::min(3, x * 4 / width);
-            const int bit = blockRow * 4 + blockColumn;
-            row[x] = ((index >> (11 - bit)) & 1) != 0 ? 235 : 16;
-        }
-    }
+    drawFrameIndex(frame->data[0], frame->linesize[0], width, height, index);
     const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame->format));
     const int chromaWidth = AV_CEIL_RSHIFT(width, descriptor->log2_chroma_w);
     const int chromaHeight = AV_CEIL_RSHIFT(height, descriptor->log2_chroma_h);
@@ -424,6 +416,18 @@ std::string playlistText(const std::string& initName, const std::vector<std::pai
         text += "#EXT-X-ENDLIST" + newline;
     }
     return text;
+}
+
+void drawFrameIndex(std::uint8_t* luma, std::ptrdiff_t stride, int width, int height, int index) {
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* row = luma + static_cast<std::ptrdiff_t>(y) * stride;
+        const int blockRow = std::min(2, y * 3 / height);
+        for (int x = 0; x < width; ++x) {
+            const int blockColumn = std::min(3, x * 4 / width);
+            const int bit = blockRow * 4 + blockColumn;
+            row[x] = ((index >> (11 - bit)) & 1) != 0 ? 235 : 16;
+        }
+    }
 }
 
 int frameIndexOf(const std::uint8_t* luma, std::ptrdiff_t stride, int width, int height) {

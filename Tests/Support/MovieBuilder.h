@@ -98,6 +98,8 @@ HLSChannel writeHLSChannel(const std::filesystem::path& folder, const std::strin
 std::string playlistText(const std::string& initName, const std::vector<std::pair<std::string, double>>& segments,
                          const HLSOptions& options = {});
 
+// Draws the index's blocks into a luma plane (rows from the top), black 16 and white 235.
+void drawFrameIndex(std::uint8_t* luma, std::ptrdiff_t stride, int width, int height, int index);
 // The index shown by a frame's luma plane (rows from the top); -1 when a block is neither dark nor light.
 int frameIndexOf(const std::uint8_t* luma, std::ptrdiff_t stride, int width, int height);
 

@@ -1,0 +1,3 @@
+#include "TavrinCore/Export/ExportLog.h"
+
+TAVRIN_LOG_CATEGORY(exportLog, "export")
