@@ -88,6 +88,16 @@ std::string renderDetail(const std::function<void()>& action) {
     return "(no error)";
 }
 
+}  // namespace
+
+void PrintTo(const H264EncodeStats& stats, std::ostream* out) {
+    *out << "{hardwareRuns " << stats.hardwareRuns << ", cpuRuns " << stats.cpuRuns << ", fallbacks "
+         << stats.fallbacks << ", reason " << stats.fallbackReason.value_or("(none)") << ", retagFailures "
+         << stats.retagFailures << ", heldBackRuns " << stats.heldBackRuns << "}";
+}
+
+namespace {
+
 // --- Construction ---
 
 TEST(VideoEncoder, ChoosesLanesAndRateControlFromItsSessions) {
@@ -445,10 +455,8 @@ TEST(VideoEncoder, SplicesSoftwareRunsIntoTheHardwareStream) {
                  std::make_shared<FaultyLane>(FaultyLane::Fault::losesLastPicture)};
          },
          {},
-         {.hardwareRuns = 4,
-          .cpuRuns = 1,
-          .fallbacks = 1,
-          .fallbackReason = "rejected: unsupportedShape(\"7 pictures for 8 frames\")"},
+         // The text counts the frames of the call, which depends on how far the producer was ahead.
+         {.hardwareRuns = 4, .cpuRuns = 1, .fallbacks = 1, .fallbackReason = "rejected: unsupportedShape(\"*"},
          {true},
          true},
         {"a lane that fails",
@@ -497,7 +505,14 @@ TEST(VideoEncoder, SplicesSoftwareRunsIntoTheHardwareStream) {
         }
         CollectingInput input;
         encodeAll(encoder, frames, input);
-        EXPECT_EQ(encoder.runStats(), c.stats);
+        H264EncodeStats stats = encoder.runStats();
+        if (c.stats.fallbackReason && c.stats.fallbackReason->ends_with("*") && stats.fallbackReason) {
+            const std::string prefix = c.stats.fallbackReason->substr(0, c.stats.fallbackReason->size() - 1);
+            EXPECT_TRUE(stats.fallbackReason->starts_with(prefix)) << *stats.fallbackReason;
+            EXPECT_NE(stats.fallbackReason->find(" pictures for "), std::string::npos) << *stats.fallbackReason;
+            stats.fallbackReason = c.stats.fallbackReason;
+        }
+        EXPECT_EQ(stats, c.stats);
         for (std::size_t n = 0; n < c.retired.size(); ++n) {
             EXPECT_EQ(encoder.isCPULaneRetired(static_cast<int>(n)), c.retired[n]) << "lane " << n;
         }
