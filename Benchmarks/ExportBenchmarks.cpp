@@ -28,6 +28,8 @@ constexpr int scroll = 6;
 // pointer crossing it.
 const std::vector<PixelBuffer>& frames() {
     static const std::vector<PixelBuffer> pictures = [] {
+        // The encoders' statistics would fill the report.
+        av_log_set_level(AV_LOG_ERROR);
         std::vector<PixelBuffer> out;
         const int pageRows = period * scroll;
         std::vector<std::uint8_t> page(static_cast<std::size_t>(pageRows) * width);

@@ -105,16 +105,18 @@ ffmpeg::CodecContext makeContext(const AVCodec* codec, const Configuration& conf
     }
     c->thread_count = threads;
     av_opt_set(c->priv_data, "preset", configuration.preset.c_str(), 0);
-    av_opt_set(c->priv_data, "tune", "zerolatency", 0);
     av_opt_set_int(c->priv_data, "forced-idr", 1, 0);
     if (h264) {
         c->pix_fmt = AV_PIX_FMT_NV12;
         av_opt_set(c->priv_data, "profile", "high", 0);
+        // Frame threads without lookahead: a frame's answer lags by the thread count, never more.
+        av_opt_set(c->priv_data, "x264-params", "rc-lookahead=0:sync-lookahead=0", 0);
         if (properties.quantizer) {
             av_opt_set_int(c->priv_data, "qp", *properties.quantizer, 0);
         }
     } else {
         c->pix_fmt = AV_PIX_FMT_YUV420P;
+        av_opt_set(c->priv_data, "tune", "zerolatency", 0);
         av_opt_set(c->priv_data, "profile", "main", 0);
         std::string params = "log-level=error:bframes=0:pools=" + std::to_string(std::max(1, threads));
         if (properties.quantizer) {

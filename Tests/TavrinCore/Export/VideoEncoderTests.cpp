@@ -213,15 +213,20 @@ TEST(VideoEncoder, HoldsFinishedFramesUntilEveryEarlierOneIsDone) {
     factory.script.afterAnswer = [&](int lane, int) { laneOneAnswers += lane == 1; };
     VideoEncoder encoder(ExportCodec::h264, width, height, fps, ExportQuality::webHigh, 2, {},
                          CPULaneAssignment::cpuOnly, factory);
-    for (int i = 0; i < 2 * runFrames; ++i) {
-        encodeFrame(encoder, i);
+    // A short run 0 (frames 0 to 9, held back on lane 0 from frame 0 on) and a run 1 of 60 frames.
+    constexpr int shortRun = 10;
+    constexpr int frames = shortRun + runFrames;
+    for (int i = 0; i < frames; ++i) {
+        const double time = i < shortRun ? i * 0.01 : 2 + (i - shortRun) / fps;
+        encoder.encode(testing::indexedPixelBuffer(width, height, i), i, ptsOf(i), time);
     }
-    // Run 1 went to lane 1, the less busy one, which finishes while frame 0 is held back on lane 0.
+    // Run 1 went to lane 1, the less busy one, which answers (all but the frames its encoder's threads still
+    // hold) while frame 0 waits.
     const auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (laneOneAnswers < runFrames && std::chrono::steady_clock::now() < deadline) {
+    while (laneOneAnswers < runFrames / 2 && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(1ms);
     }
-    ASSERT_EQ(laneOneAnswers, runFrames);
+    ASSERT_GE(laneOneAnswers, runFrames / 2);
     CollectingInput input;
     EXPECT_EQ(encoder.drain(input), 0);
     EXPECT_TRUE(input.samples.empty());
@@ -229,17 +234,18 @@ TEST(VideoEncoder, HoldsFinishedFramesUntilEveryEarlierOneIsDone) {
     release.set_value();
     encoder.flush();
     input.ready = false;
-    EXPECT_EQ(encoder.drain(input), 2 * runFrames) << "an input that is not ready takes nothing";
+    EXPECT_EQ(encoder.drain(input), frames) << "an input that is not ready takes nothing";
     EXPECT_TRUE(input.samples.empty());
     input.ready = true;
     std::vector<int> seen;
     EXPECT_EQ(encoder.drain(input, [&](const VideoSample& sample) { seen.push_back(testing::frameIndexAt(sample.pts, fps)); }),
               0);
-    EXPECT_EQ(seen.size(), static_cast<std::size_t>(2 * runFrames));
+    EXPECT_EQ(seen.size(), static_cast<std::size_t>(frames));
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
-    expectFrameForFrame(input.samples, 2 * runFrames, *encoder.firstFormat());
+    expectFrameForFrame(input.samples, frames, *encoder.firstFormat());
+    EXPECT_TRUE(input.samples[shortRun].isSync());
 
-    encodeFrame(encoder, 2 * runFrames);
+    encoder.encode(testing::indexedPixelBuffer(width, height, frames), frames, ptsOf(frames), 4);
     encoder.flush();
     CollectingInput refusing;
     refusing.refuses = true;
