@@ -118,7 +118,9 @@ ffmpeg::CodecContext makeContext(const AVCodec* codec, const Configuration& conf
         c->pix_fmt = AV_PIX_FMT_YUV420P;
         av_opt_set(c->priv_data, "tune", "zerolatency", 0);
         av_opt_set(c->priv_data, "profile", "main", 0);
-        std::string params = "log-level=error:bframes=0:pools=" + std::to_string(std::max(1, threads));
+        // Closed GOPs: a forced key frame is an IDR picture that restarts the picture order count, as a run that
+        // follows another lane's pictures needs; an open GOP would make it a CRA picture that counts on.
+        std::string params = "log-level=error:bframes=0:open-gop=0:pools=" + std::to_string(std::max(1, threads));
         if (properties.quantizer) {
             params += ":qp=" + std::to_string(*properties.quantizer);
         }

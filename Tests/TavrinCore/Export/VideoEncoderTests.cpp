@@ -67,6 +67,27 @@ void expectFrameForFrame(const std::vector<VideoSample>& samples, int frames, co
     EXPECT_EQ(track.indexes, expected);
 }
 
+// Whether the sample's first picture unit is an IDR picture, which refers to nothing before it and restarts the
+// picture order count: H.264 type 5, HEVC IDR_W_RADL (19) or IDR_N_LP (20).
+bool startsWithIDR(const VideoSample& sample, ExportCodec codec) {
+    const std::vector<std::uint8_t>& data = *sample.data;
+    for (std::size_t at = 0; at + 4 < data.size();) {
+        const std::size_t length = (std::size_t{data[at]} << 24) | (std::size_t{data[at + 1]} << 16) |
+                                   (std::size_t{data[at + 2]} << 8) | data[at + 3];
+        const std::uint8_t header = data[at + 4];
+        if (codec == ExportCodec::h265) {
+            const int type = (header >> 1) & 0x3F;
+            if (type < 32) {
+                return type == 19 || type == 20;
+            }
+        } else if (const int type = header & 0x1F; type >= 1 && type <= 5) {
+            return type == 5;
+        }
+        at += 4 + length;
+    }
+    return false;
+}
+
 int threadCount() {
     int count = 0;
     if (DIR* tasks = opendir("/proc/self/task")) {
@@ -192,7 +213,10 @@ TEST(VideoEncoder, DrainsInFrameOrderUnderRandomLaneDelays) {
         encoder.drain(input);
         expectFrameForFrame(input.samples, frames, *encoder.firstFormat());
         for (int run = 0; run < 5; ++run) {
-            EXPECT_TRUE(input.samples[static_cast<std::size_t>(run * runFrames)].isSync()) << "run " << run;
+            const VideoSample& first = input.samples[static_cast<std::size_t>(run * runFrames)];
+            EXPECT_TRUE(first.isSync()) << "run " << run;
+            // Also a lane's second run, which follows another lane's pictures.
+            EXPECT_TRUE(startsWithIDR(first, codec)) << "run " << run;
         }
         EXPECT_GT(waitingSeen, 0) << "samples waited while the writer was not ready";
         EXPECT_GT(encoder.peak(), 1);
