@@ -4,28 +4,30 @@
 
 #include "TavrinCore/Foundation/JSONErrors.h"
 #include "TavrinCore/Foundation/ShortID.h"
+#include "TavrinCore/Model/StoredItems.h"
 
 namespace tavrin::LegacyFormat {
 
 namespace {
 
-bool isArrayOfObjects(const JSONTree* value) {
-    if (value == nullptr || !value->isArray()) {
-        return false;
+// The objects among the elements of an array, in order; none when the value is missing or not an array. The
+// other elements are no item: they are written back unchanged.
+JSONTree::Array objectsIn(const JSONTree* value) {
+    JSONTree::Array objects;
+    if (value != nullptr && value->isArray()) {
+        for (const auto& item : *value->arrayIf()) {
+            if (item.isObject()) {
+                objects.push_back(item);
+            }
+        }
     }
-    const auto& items = *value->arrayIf();
-    return std::all_of(items.begin(), items.end(), [](const JSONTree& item) { return item.isObject(); });
+    return objects;
 }
 
-const JSONTree::Array& objectsOrEmpty(const JSONTree* value) {
-    static const JSONTree::Array empty;
-    return isArrayOfObjects(value) ? *value->arrayIf() : empty;
-}
-
-// The stored camera modes: "layouts" when it is a list of objects, else "cameraModes".
-const JSONTree::Array& storedCameraModes(const JSONTree& scene) {
+// The stored camera modes: "layouts" when it is a list, else "cameraModes".
+const JSONTree* storedCameraModes(const JSONTree& scene) {
     const JSONTree* layouts = scene.find("layouts");
-    return isArrayOfObjects(layouts) ? *layouts->arrayIf() : objectsOrEmpty(scene.find("cameraModes"));
+    return layouts != nullptr && layouts->isArray() ? layouts : scene.find("cameraModes");
 }
 
 // Sets "sourceStartMs" and "sourceEndMs" from "startTime" and "endTime", or removes them.
@@ -50,16 +52,6 @@ JSONTree::Array mapped(const JSONTree::Array& items, F&& convert) {
         result.push_back(convert(item));
     }
     return result;
-}
-
-const JSONTree* matching(const JSONTree::Array& stored, const std::string& id) {
-    for (const auto& item : stored) {
-        const JSONTree* storedID = item.find("id");
-        if (storedID != nullptr && storedID->string() == id) {
-            return &item;
-        }
-    }
-    return nullptr;
 }
 
 // The stored items converted to own records; items that do not convert are left out.
@@ -133,12 +125,20 @@ JSONTree legacyMask(const SceneMask& mask, const JSONTree* stored) {
     return written;
 }
 
-template <class Item, class Write>
-JSONTree writtenItems(const std::vector<Item>& items, const JSONTree::Array& stored, Write&& write) {
+// The items written over their own stored objects (the n-th item with an id over the n-th stored object with
+// it), followed by the stored elements that were never read as items, unchanged.
+template <class Item, class Write, class Convert>
+JSONTree writtenItems(const std::vector<Item>& items, const JSONTree* stored, Write&& write, Convert&& convert) {
+    StoredItems index(stored);
     JSONTree::Array result;
     result.reserve(items.size());
     for (const auto& item : items) {
-        result.push_back(write(item, matching(stored, item.id)));
+        result.push_back(write(item, index.take(item.id)));
+    }
+    for (const JSONTree* leftover : index.leftovers()) {
+        if (!leftover->isObject() || !decodesAs<Item>(convert(*leftover))) {
+            result.push_back(*leftover);
+        }
     }
     return JSONTree(std::move(result));
 }
@@ -186,9 +186,9 @@ JSONTree sceneFromLegacy(const JSONTree& legacy, std::int64_t index) {
     if (scene.find("index") == nullptr) {
         scene["index"] = index;
     }
-    scene["zooms"] = mapped(objectsOrEmpty(legacy.find("zoomRanges")), withSourceTimes);
-    scene["layouts"] = mapped(storedCameraModes(legacy), layoutFromLegacy);
-    scene["masks"] = mapped(objectsOrEmpty(legacy.find("masks")), maskFromLegacy);
+    scene["zooms"] = mapped(objectsIn(legacy.find("zoomRanges")), withSourceTimes);
+    scene["layouts"] = mapped(objectsIn(storedCameraModes(legacy)), layoutFromLegacy);
+    scene["masks"] = mapped(objectsIn(legacy.find("masks")), maskFromLegacy);
     if (scene.find("name") == nullptr) {
         scene["name"] = "Default";
     }
@@ -208,15 +208,15 @@ JSONTree legacyScene(const ProjectScene& scene, const JSONTree& base) {
         } catch (const EncodingError&) {
         }
     }
-    written["zoomRanges"] = writtenItems(scene.zooms, objectsOrEmpty(base.find("zoomRanges")), legacyZoom);
+    written["zoomRanges"] = writtenItems(scene.zooms, base.find("zoomRanges"), legacyZoom, withSourceTimes);
 
-    const JSONTree::Array& storedModes = storedCameraModes(base);
-    if (scene.layouts != storedItems<SceneLayout>(storedModes, layoutFromLegacy)) {
-        written["layouts"] = writtenItems(scene.layouts, storedModes, legacyLayout);
+    const JSONTree* storedModes = storedCameraModes(base);
+    if (scene.layouts != storedItems<SceneLayout>(objectsIn(storedModes), layoutFromLegacy)) {
+        written["layouts"] = writtenItems(scene.layouts, storedModes, legacyLayout, layoutFromLegacy);
     }
-    const JSONTree::Array& storedMasks = objectsOrEmpty(base.find("masks"));
-    if (scene.masks != storedItems<SceneMask>(storedMasks, maskFromLegacy)) {
-        written["masks"] = writtenItems(scene.masks, storedMasks, legacyMask);
+    const JSONTree* storedMasks = base.find("masks");
+    if (scene.masks != storedItems<SceneMask>(objectsIn(storedMasks), maskFromLegacy)) {
+        written["masks"] = writtenItems(scene.masks, storedMasks, legacyMask, maskFromLegacy);
     }
 
     written["slices"] = mergeByID(base.find("slices"), scene.slices);

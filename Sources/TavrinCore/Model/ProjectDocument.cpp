@@ -8,6 +8,7 @@
 #include "TavrinCore/Foundation/ShortID.h"
 #include "TavrinCore/Foundation/StudioError.h"
 #include "TavrinCore/Model/LegacyFormat.h"
+#include "TavrinCore/Model/StoredItems.h"
 #include "TavrinCore/Platform/AtomicFile.h"
 #include "TavrinCore/Platform/FileSystem.h"
 #include "TavrinCore/Platform/PackagePath.h"
@@ -19,26 +20,18 @@ namespace tavrin {
 
 namespace {
 
-// The objects of an array member; an empty list when it is missing, not an array, or holds anything else.
-const JSONTree::Array& objectArray(const JSONTree* member) {
-    static const JSONTree::Array empty;
-    if (member == nullptr || !member->isArray()) {
-        return empty;
-    }
-    const auto& items = *member->arrayIf();
-    const bool allObjects = std::all_of(items.begin(), items.end(), [](const JSONTree& item) { return item.isObject(); });
-    return allObjects ? items : empty;
-}
-
-const JSONTree& storedSceneWithID(const JSONTree::Array& stored, const std::string& id) {
-    static const JSONTree empty = JSONTree::object();
-    for (const auto& object : stored) {
-        const JSONTree* storedID = object.find("id");
-        if (storedID != nullptr && storedID->isString() && *storedID->stringIf() == id) {
-            return object;
+// The objects of an array member, in order; none when it is missing or not an array. Other elements are no
+// scene: they are left to the save, which writes them back unchanged.
+std::vector<const JSONTree*> objectsOf(const JSONTree* member) {
+    std::vector<const JSONTree*> objects;
+    if (member != nullptr && member->isArray()) {
+        for (const auto& item : *member->arrayIf()) {
+            if (item.isObject()) {
+                objects.push_back(&item);
+            }
         }
     }
-    return empty;
+    return objects;
 }
 
 Slice wholeRecordingSlice(double durationMs) {
@@ -82,9 +75,9 @@ ProjectDocument ProjectDocument::open(const fs::path& path) {
     document.autoMask = AutoMaskSettings(processing != nullptr && processing->isObject() ? processing : nullptr);
     document.loadedAutoMask_ = document.autoMask;
 
-    const JSONTree::Array& storedScenes = objectArray(payload.find("scenes"));
+    const std::vector<const JSONTree*> storedScenes = objectsOf(payload.find("scenes"));
     for (std::size_t index = 0; index < storedScenes.size(); ++index) {
-        const JSONTree& stored = storedScenes[index];
+        const JSONTree& stored = *storedScenes[index];
         document.scenes.push_back(JSONTree::decode<ProjectScene>(
             document.isLegacy_ ? LegacyFormat::sceneFromLegacy(stored, static_cast<std::int64_t>(index)) : stored));
     }
@@ -230,12 +223,14 @@ JSONTree ProjectDocument::projectJSON() const {
         payload.erase("tavrinSources");
     }
 
-    const JSONTree::Array& storedScenes = objectArray(raw_.payload.find("scenes"));
     payload["config"] = withAutoMask(configOver(raw_.payload.find("config")));
 
+    static const JSONTree noScene = JSONTree::object();
+    StoredItems storedScenes(raw_.payload.find("scenes"));
     JSONTree::Array written;
     for (const auto& scene : scenesToSave()) {
-        const JSONTree& base = storedSceneWithID(storedScenes, scene.id);
+        const JSONTree* stored = storedScenes.take(scene.id);
+        const JSONTree& base = stored != nullptr ? *stored : noScene;
         if (!isLegacy_) {
             written.push_back(scene.encodeOver(base));
         } else if (base.find("id") == nullptr) {
@@ -246,6 +241,12 @@ JSONTree ProjectDocument::projectJSON() const {
             written.push_back(LegacyFormat::legacyScene(scene, withID));
         } else {
             written.push_back(LegacyFormat::legacyScene(scene, base));
+        }
+    }
+    // Elements that were never read as scenes stay as they are.
+    for (const JSONTree* leftover : storedScenes.leftovers()) {
+        if (!leftover->isObject()) {
+            written.push_back(*leftover);
         }
     }
     payload["scenes"] = JSONTree(std::move(written));

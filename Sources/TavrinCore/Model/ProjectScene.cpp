@@ -2,6 +2,28 @@
 
 namespace tavrin {
 
+namespace {
+
+// The elements of the array under the key that decode as T, in order; none when it is missing or not an array.
+template <class T>
+std::vector<T> decodableElements(const JSONDecoder& decoder, std::string_view key) {
+    std::vector<T> result;
+    const JSONTree* member = decoder.tree().find(key);
+    if (member == nullptr || !member->isArray()) {
+        return result;
+    }
+    const JSONDecoder list = decoder.member(key);
+    for (std::size_t index = 0; index < list.count(); ++index) {
+        try {
+            result.push_back(list.element(index).decode<T>());
+        } catch (const TavrinError&) {
+        }
+    }
+    return result;
+}
+
+}  // namespace
+
 const SceneLayout* ProjectScene::layoutAtSource(double sourceMs) const {
     for (const auto& layout : layouts) {
         if (!layout.isDisabled && layout.contains(sourceMs)) {
@@ -31,8 +53,8 @@ ProjectScene ProjectScene::decode(const JSONDecoder& decoder) {
     scene.zooms = decoder.required<std::vector<ZoomRange>>("zooms");
     scene.slices = decoder.required<std::vector<Slice>>("slices");
     scene.layouts = decoder.value<std::vector<SceneLayout>>("layouts", {});
-    // One bad mask drops the whole list rather than the scene.
-    scene.masks = decoder.lenient<std::vector<SceneMask>>("masks").value_or(std::vector<SceneMask>{});
+    // A bad mask never fails the scene; it is left out here and written back unchanged by encodeOver.
+    scene.masks = decodableElements<SceneMask>(decoder, "masks");
     scene.tavrinExportRange = decoder.lenient<ExportRange>("tavrinExportRange");
     return scene;
 }
@@ -56,7 +78,7 @@ JSONTree ProjectScene::encodeOver(const JSONTree& stored) const {
     encoded["slices"] = mergeByID(stored.find("slices"), slices);
     encoded["zooms"] = mergeByID(stored.find("zooms"), zooms);
     encoded["layouts"] = mergeByID(stored.find("layouts"), layouts);
-    encoded["masks"] = mergeByID(stored.find("masks"), masks);
+    encoded["masks"] = mergeByID(stored.find("masks"), masks, UnreadItems::keep);
     JSONTree result = JSONTree::merge(stored, encoded);
     if (const JSONTree* range = encoded.find("tavrinExportRange")) {
         result["tavrinExportRange"] = *range;
@@ -64,20 +86,6 @@ JSONTree ProjectScene::encodeOver(const JSONTree& stored) const {
         result.erase("tavrinExportRange");
     }
     return result;
-}
-
-JSONTree mergeOverStoredItem(const JSONTree* stored, std::string_view id, const JSONTree& encoded) {
-    if (stored != nullptr) {
-        if (const auto* array = stored->arrayIf()) {
-            for (const auto& object : *array) {
-                const JSONTree* storedID = object.find("id");
-                if (storedID != nullptr && storedID->isString() && *storedID->stringIf() == id) {
-                    return JSONTree::merge(object, encoded);
-                }
-            }
-        }
-    }
-    return encoded;
 }
 
 }  // namespace tavrin

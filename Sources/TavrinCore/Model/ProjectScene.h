@@ -11,6 +11,7 @@
 #include "TavrinCore/Model/SceneLayout.h"
 #include "TavrinCore/Model/SceneMask.h"
 #include "TavrinCore/Model/Slice.h"
+#include "TavrinCore/Model/StoredItems.h"
 #include "TavrinCore/Model/ZoomRange.h"
 
 namespace tavrin {
@@ -40,26 +41,46 @@ struct ProjectScene {
     JSONTree encode() const;
 
     // The scene written over the object stored for it, so that members no record holds survive: each item list
-    // is merged item by item with the stored object of the same "id", and a cleared export range is removed.
+    // is merged item by item with the stored object of the same "id", stored masks that could not be read are
+    // kept as they are, and a cleared export range is removed.
     JSONTree encodeOver(const JSONTree& stored) const;
 
     bool operator==(const ProjectScene&) const = default;
 };
 
-// The items encoded in list order, each merged over the first object of the stored array with the same "id".
-// Stored objects that no item matches are dropped.
+// Whether the tree decodes as an Item.
 template <class Item>
-JSONTree mergeByID(const JSONTree* stored, const std::vector<Item>& items);
+bool decodesAs(const JSONTree& tree) {
+    try {
+        JSONTree::decode<Item>(tree);
+        return true;
+    } catch (const TavrinError&) {
+        return false;
+    }
+}
 
-// One item encoded and merged over the first object of a stored array whose "id" is the given text.
-JSONTree mergeOverStoredItem(const JSONTree* stored, std::string_view id, const JSONTree& encoded);
+// What becomes of stored elements that no item takes when a list is merged back: a list read all or nothing
+// drops them (their items were removed); a list read element by element also keeps, unchanged, those that it
+// could not read, since no item stands for them.
+enum class UnreadItems { drop, keep };
 
+// The items encoded in list order, each merged over its own stored object of the same "id" (the n-th item with
+// an id over the n-th stored object with it). Stored objects that no item takes are dropped, apart from those
+// the unread rule keeps, which follow the items in stored order.
 template <class Item>
-JSONTree mergeByID(const JSONTree* stored, const std::vector<Item>& items) {
+JSONTree mergeByID(const JSONTree* stored, const std::vector<Item>& items, UnreadItems unread = UnreadItems::drop) {
+    StoredItems index(stored);
     JSONTree::Array result;
     result.reserve(items.size());
     for (const auto& item : items) {
-        result.push_back(mergeOverStoredItem(stored, item.id, JSONCoding<Item>::encode(item)));
+        result.push_back(JSONTree::merge(index.take(item.id), JSONCoding<Item>::encode(item)));
+    }
+    if (unread == UnreadItems::keep) {
+        for (const JSONTree* leftover : index.leftovers()) {
+            if (!decodesAs<Item>(*leftover)) {
+                result.push_back(*leftover);
+            }
+        }
     }
     return JSONTree(std::move(result));
 }

@@ -299,17 +299,81 @@ TEST(ProjectDocument, ImplicitSliceIsSavedAsAnEmptyListUntilItChanges) {
     EXPECT_EQ(at(testing::projectPayload(package), {"scenes", 0u, "slices", 0u, "volume"}), JSONTree(0.5));
 }
 
-TEST(ProjectDocument, ScenesThatAreNotAllObjectsCountAsNone) {
+// An element that no record can read never takes its list with it: the scenes, zooms and masks beside it are
+// read, and the element itself is written back unchanged by every save (the second save also overwrites the
+// backup), in either schema.
+TEST(ProjectDocument, UnreadableElementsKeepTheirListsAndSurviveEverySave) {
+    const JSONTree mask = parse(R"({"id":"m1","sourceStartMs":0,"sourceEndMs":900,"bounds":[]})");
+    const JSONTree badMask = parse(R"({"id":"m2","blur":"strong"})");
+    struct Case {
+        const char* package;
+        JSONTree payload;
+        const char* zoomsKey;
+    };
+    JSONTree own = ProjectPackageBuilder::ownPayload();
+    JSONTree& ownScene = own["scenes"].arrayIf()->front();
+    ownScene["masks"] = JSONTree(JSONTree::Array{mask, 5, badMask});
+    ownScene["zooms"] = JSONTree(JSONTree::Array{
+        parse(R"({"id":"z1","zoom":2,"type":"manual","manualTargetPoint":{"x":0.5,"y":0.5},"isDisabled":false,)"
+              R"("sourceStartMs":100,"sourceEndMs":3100,"hasInstantAnimation":false})")});
+    own["scenes"].push_back(3);
+    JSONTree legacy = parse(R"({"scenes": [{"id": "S1", "slices": [], "zoomRanges": [{"id": "z1", "zoom": 2,
+        "type": "manual", "manualTargetPoint": {"x": 0.5, "y": 0.5}, "isDisabled": false,
+        "hasInstantAnimation": false, "startTime": 100, "endTime": 3100}, 4]}, 3]})");
+    legacy["scenes"].arrayIf()->front()["masks"] = JSONTree(JSONTree::Array{mask, 5, badMask});
+    const std::vector<Case> cases{{"Demo.tavrin", own, "zooms"}, {"Old.dedaruvivida", legacy, "zoomRanges"}};
+
+    for (const auto& c : cases) {
+        TemporaryDirectory folder;
+        const fs::path package = ProjectPackageBuilder(folder / c.package).payload(c.payload).build();
+        ProjectDocument document = ProjectDocument::open(package);
+        ASSERT_EQ(document.scenes.size(), 1u) << c.package;
+        ProjectScene& scene = document.scenes[0];
+        EXPECT_EQ(scene.id, "S1");
+        ASSERT_EQ(scene.zooms.size(), 1u) << c.package;
+        ASSERT_EQ(scene.masks.size(), 1u) << c.package;
+        EXPECT_EQ(scene.masks[0].id, "m1");
+        document.save();
+        scene.zooms[0].zoom = 3;
+        scene.masks[0].blur = 4;
+        document.save();
+
+        for (const JSONTree& payload : {testing::projectPayload(package),
+                                        at(parse(readFile(package / "project.json.bak")), {"json"})}) {
+            const auto& scenes = *at(payload, {"scenes"}).arrayIf();
+            ASSERT_EQ(scenes.size(), 2u) << c.package;
+            EXPECT_EQ(scenes[1], JSONTree(3));
+            EXPECT_EQ(at(scenes[0], {"id"}), JSONTree("S1"));
+            const auto& masks = *at(scenes[0], {"masks"}).arrayIf();
+            ASSERT_EQ(masks.size(), 3u) << c.package;
+            EXPECT_EQ(at(masks[0], {"id"}), JSONTree("m1"));
+            EXPECT_EQ(masks[1], JSONTree(5));
+            EXPECT_EQ(masks[2], badMask);
+        }
+        const JSONTree saved = testing::projectPayload(package);
+        EXPECT_EQ(at(saved, {"scenes", 0u, "masks", 0u, "blur"}), JSONTree(4)) << c.package;
+        EXPECT_EQ(at(saved, {"scenes", 0u, c.zoomsKey, 0u, "zoom"}), JSONTree(3)) << c.package;
+        if (std::string(c.zoomsKey) == "zoomRanges") {
+            EXPECT_EQ(at(saved, {"scenes", 0u, "zoomRanges", 1u}), JSONTree(4));
+        }
+    }
+}
+
+// Only non-object elements: the document still gets its default scene, and the elements stay.
+TEST(ProjectDocument, ScenesWithoutObjectsOpenWithADefaultScene) {
     TemporaryDirectory folder;
     JSONTree payload = ProjectPackageBuilder::ownPayload();
-    payload["scenes"].push_back(3);
+    payload["scenes"] = parse(R"([3, "x"])");
     const fs::path package = ProjectPackageBuilder(folder / "Demo.tavrin").screen(0, "none").payload(payload).build();
     ProjectDocument document = ProjectDocument::open(package);
     ASSERT_EQ(document.scenes.size(), 1u);
     EXPECT_EQ(document.scenes[0].name, "Default");
     EXPECT_EQ(document.recordingDurationMs(), 0);
     document.save();
-    EXPECT_EQ(at(testing::projectPayload(package), {"scenes", 0u, "slices", 0u, "sourceEndMs"}), JSONTree(0));
+    const JSONTree saved = testing::projectPayload(package);
+    EXPECT_EQ(at(saved, {"scenes", 0u, "slices", 0u, "sourceEndMs"}), JSONTree(0));
+    EXPECT_EQ(at(saved, {"scenes", 1u}), JSONTree(3));
+    EXPECT_EQ(at(saved, {"scenes", 2u}), JSONTree("x"));
 }
 
 JSONTree clipSource(const char* id, double baseMs, double durationMs) {

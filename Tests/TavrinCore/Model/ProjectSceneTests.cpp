@@ -57,12 +57,24 @@ TEST(ProjectScene, OptionalListsDefaultAndEncodeAsTheirRulesSay) {
 
 TEST(ProjectScene, BadMasksAndExportRangeAreDroppedWhileBadLayoutsFailTheScene) {
     const char* validMask = R"({"id":"m1","bounds":[{"x":0,"y":0,"width":10,"height":10}]})";
-    const ProjectScene dropped = decodeScene(std::string(R"("masks":[)") + validMask + R"(,5])");
-    EXPECT_TRUE(dropped.masks.empty());
-    EXPECT_EQ(dropped.zooms.size(), 1u);
-    EXPECT_EQ(dropped.slices.size(), 1u);
+    // A bad mask is left out on its own; the masks beside it and the rest of the scene are read.
+    const std::string masks = std::string(R"("masks":[)") + validMask + R"(,5,{"id":"m2","blur":"strong"}])";
+    ProjectScene read = decodeScene(masks);
+    ASSERT_EQ(read.masks.size(), 1u);
+    EXPECT_EQ(read.masks[0].id, "m1");
+    EXPECT_EQ(read.zooms.size(), 1u);
+    EXPECT_EQ(read.slices.size(), 1u);
     EXPECT_TRUE(decodeScene(R"("masks":[{"blur":"strong"}])").masks.empty());
-    EXPECT_EQ(decodeScene(std::string(R"("masks":[)") + validMask + "]").masks.size(), 1u);
+    EXPECT_TRUE(decodeScene(R"("masks":"none")").masks.empty());
+    // Written back over the stored scene, the masks that were never read stay as they were, after the others;
+    // a stored mask that was read and is gone now was removed.
+    read.masks[0].blur = 3;
+    EXPECT_EQ(text(*read.encodeOver(sceneObject(masks)).find("masks")),
+              R"([{"blur":3,"bounds":[{"height":10,"width":10,"x":0,"y":0}],"highlightMaskOpacity":0.7,"id":"m1",)"
+              R"("isDisabled":false,"sourceEndMs":0,"sourceStartMs":0,"type":"sensitive-data"},5,)"
+              R"({"blur":"strong","id":"m2"}])");
+    read.masks.clear();
+    EXPECT_EQ(text(*read.encodeOver(sceneObject(masks)).find("masks")), R"([5,{"blur":"strong","id":"m2"}])");
 
     EXPECT_FALSE(decodeScene(R"("tavrinExportRange":"all")").tavrinExportRange.has_value());
     EXPECT_FALSE(decodeScene(R"("tavrinExportRange":{"startSourceMs":"x"})").tavrinExportRange.has_value());
@@ -196,6 +208,21 @@ TEST(ProjectScene, EncodeOverKeepsUnknownMembersOfTheSceneAndOfItemsStillPresent
     EXPECT_EQ(scene.encodeOver(stored).find("tavrinExportRange"), nullptr);
     // What was merged decodes back to the scene.
     EXPECT_EQ(JSONTree::decode<ProjectScene>(scene.encodeOver(stored)), scene);
+}
+
+// Items sharing an id each keep the stored members of their own stored object: the n-th over the n-th.
+TEST(ProjectScene, EncodeOverGivesItemsWithOneIDTheirOwnStoredObjects) {
+    const std::string layout = R"({"id":"l","isDisabled":false,"sourceStartMs":0,"sourceEndMs":10,"type":"screen-only")";
+    const JSONTree stored = sceneObject(R"("layouts":[)" + layout + R"(,"note":"first"},)" + layout +
+                                        R"(,"note":"second"}])");
+    ProjectScene scene = JSONTree::decode<ProjectScene>(stored);
+    ASSERT_EQ(scene.layouts.size(), 2u);
+    scene.layouts.push_back(scene.layouts[0]);
+    const auto& layouts = *scene.encodeOver(stored).find("layouts")->arrayIf();
+    ASSERT_EQ(layouts.size(), 3u);
+    EXPECT_EQ(*layouts[0].find("note"), JSONTree("first"));
+    EXPECT_EQ(*layouts[1].find("note"), JSONTree("second"));
+    EXPECT_EQ(layouts[2].find("note"), nullptr) << "a third item with the id has no stored object of its own";
 }
 
 TEST(ZoomRange, OptionalTextsAreKeptExactlyAndOnlyLoupeIsALoupe) {
