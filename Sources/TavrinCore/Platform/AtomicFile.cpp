@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "TavrinCore/Foundation/ShortID.h"
+#include "TavrinCore/Platform/FileDescriptor.h"
+
 namespace tavrin::AtomicFile {
 
 namespace {
@@ -44,20 +47,21 @@ mode_t processUmask() {
 // Closes the descriptor and removes the temporary file unless the write was committed.
 class Temporary {
 public:
-    Temporary(int descriptor, std::string path) : descriptor_(descriptor), path_(std::move(path)) {}
+    Temporary(int folder, int descriptor, std::string name)
+        : folder_(folder), descriptor_(descriptor), name_(std::move(name)) {}
     ~Temporary() {
         if (descriptor_ >= 0) {
             ::close(descriptor_);
         }
         if (!committed_) {
-            ::unlink(path_.c_str());
+            ::unlinkat(folder_, name_.c_str(), 0);
         }
     }
     Temporary(const Temporary&) = delete;
     Temporary& operator=(const Temporary&) = delete;
 
     int descriptor() const { return descriptor_; }
-    const std::string& path() const { return path_; }
+    const std::string& name() const { return name_; }
     int close() {
         const int result = ::close(descriptor_);
         descriptor_ = -1;
@@ -66,8 +70,9 @@ public:
     void commit() { committed_ = true; }
 
 private:
+    int folder_;
     int descriptor_;
-    std::string path_;
+    std::string name_;
     bool committed_ = false;
 };
 
@@ -76,15 +81,6 @@ thread_local ScopedFault* activeFault = nullptr;
 void failIfInjected(const std::filesystem::path& target, Step step, std::string_view name) {
     if (activeFault != nullptr && activeFault->step() == step && activeFault->matches(target)) {
         fail(target, name, EIO);
-    }
-}
-
-void syncFolder(const std::filesystem::path& folder) {
-    const int descriptor = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor >= 0) {
-        // The rename has happened; a folder that cannot be flushed does not undo it.
-        ::fsync(descriptor);
-        ::close(descriptor);
     }
 }
 
@@ -103,56 +99,61 @@ bool ScopedFault::matches(const std::filesystem::path& target) const {
 
 namespace {
 
+void replaceAt(int folder, const std::string& name, std::string_view bytes, const std::filesystem::path& shownAs,
+               bool ownerOnly) {
+    failIfInjected(shownAs, Step::createTemporary, "creating a temporary file");
+    int descriptor = -1;
+    std::string temporaryName;
+    while (descriptor < 0) {
+        temporaryName = "." + name + "." + ShortID::make();
+        descriptor = ::openat(folder, temporaryName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (descriptor < 0 && errno != EEXIST) {
+            fail(shownAs, "creating a temporary file", errno);
+        }
+    }
+    Temporary temporary(folder, descriptor, temporaryName);
+
+    // The permission bits of the regular file being replaced, never those of whatever a link there leads to, and
+    // never its set-id bits.
+    mode_t mode = 0600;
+    if (!ownerOnly) {
+        struct stat existing {};
+        const bool replacesFile =
+            ::fstatat(folder, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(existing.st_mode);
+        mode = replacesFile ? existing.st_mode & 0777 : 0644 & ~processUmask();
+    }
+    if (::fchmod(temporary.descriptor(), mode) != 0) {
+        fail(shownAs, "setting permissions", errno);
+    }
+
+    failIfInjected(shownAs, Step::write, "writing");
+    if (!FileDescriptor::writeAll(temporary.descriptor(), bytes)) {
+        fail(shownAs, "writing", errno);
+    }
+    failIfInjected(shownAs, Step::flush, "flushing");
+    if (::fsync(temporary.descriptor()) != 0) {
+        fail(shownAs, "flushing", errno);
+    }
+    if (temporary.close() != 0) {
+        fail(shownAs, "closing", errno);
+    }
+    failIfInjected(shownAs, Step::rename, "renaming");
+    if (::renameat(folder, temporary.name().c_str(), folder, name.c_str()) != 0) {
+        fail(shownAs, "renaming", errno);
+    }
+    temporary.commit();
+    // The rename has happened; a folder that cannot be flushed does not undo it.
+    ::fsync(folder);
+}
+
 void replace(const std::filesystem::path& target, std::string_view bytes, bool ownerOnly) {
     const std::filesystem::path folder = target.parent_path();
-    std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    failIfInjected(target, Step::createTemporary, "creating a temporary file");
-    const int descriptor = ::mkostemp(buffer.data(), O_CLOEXEC);
+    const int descriptor = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0) {
         fail(target, "creating a temporary file", errno);
     }
-    Temporary temporary(descriptor, buffer.data());
-
-    mode_t mode = 0644;
-    struct stat existing {};
-    if (ownerOnly) {
-        mode = 0600;
-    } else if (::stat(target.c_str(), &existing) == 0) {
-        mode = existing.st_mode & 07777;
-    } else {
-        mode &= ~processUmask();
-    }
-    if (::fchmod(temporary.descriptor(), mode) != 0) {
-        fail(target, "setting permissions", errno);
-    }
-
-    failIfInjected(target, Step::write, "writing");
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t result = ::write(temporary.descriptor(), bytes.data() + written, bytes.size() - written);
-        if (result < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            fail(target, "writing", errno);
-        }
-        written += static_cast<std::size_t>(result);
-    }
-    failIfInjected(target, Step::flush, "flushing");
-    if (::fsync(temporary.descriptor()) != 0) {
-        fail(target, "flushing", errno);
-    }
-    if (temporary.close() != 0) {
-        fail(target, "closing", errno);
-    }
-    failIfInjected(target, Step::rename, "renaming");
-    if (::rename(temporary.path().c_str(), target.c_str()) != 0) {
-        fail(target, "renaming", errno);
-    }
-    temporary.commit();
-    syncFolder(folder);
+    const FileDescriptor opened(descriptor);
+    replaceAt(opened.get(), target.filename().string(), bytes, target, ownerOnly);
 }
 
 }  // namespace
@@ -160,5 +161,9 @@ void replace(const std::filesystem::path& target, std::string_view bytes, bool o
 void write(const std::filesystem::path& target, std::string_view bytes) { replace(target, bytes, false); }
 
 void writeOwnerOnly(const std::filesystem::path& target, std::string_view bytes) { replace(target, bytes, true); }
+
+void writeAt(int folder, const std::string& name, std::string_view bytes, const std::filesystem::path& shownAs) {
+    replaceAt(folder, name, bytes, shownAs, false);
+}
 
 }  // namespace tavrin::AtomicFile

@@ -18,10 +18,14 @@ public:
 namespace AtomicFile {
 
 // Writes the bytes to a temporary file beside the target, flushes it to disk, renames it over the target and
-// flushes the folder. The target's folder must exist. A new file gets mode 0644 (less the umask); an existing
-// file keeps its permission bits. Throws AtomicFileError; the target is then untouched and no temporary file
-// is left behind.
+// flushes the folder. The target's folder must exist. A regular file being replaced keeps its permission bits
+// (without set-user-id, set-group-id and sticky bits); anything else, a link included, gives way to a new file
+// with mode 0644 less the umask. Throws AtomicFileError; the target is then untouched and no temporary file is
+// left behind.
 void write(const std::filesystem::path& target, std::string_view bytes);
+// The same for the entry `name` (a plain file name) of an open folder, so that what the folder's path leads to
+// can't change under the write; `shownAs` names the target in errors and for ScopedFault.
+void writeAt(int folder, const std::string& name, std::string_view bytes, const std::filesystem::path& shownAs);
 
 // The same for a file that holds secrets: the file has mode 0600 (read and write for its owner alone) from its first
 // byte on, whatever the target's mode was.

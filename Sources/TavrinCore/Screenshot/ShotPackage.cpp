@@ -1,6 +1,7 @@
 #include "TavrinCore/Screenshot/ShotPackage.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,6 +15,7 @@
 #include "TavrinCore/Assets/ImageSource.h"
 #include "TavrinCore/Platform/AtomicFile.h"
 #include "TavrinCore/Platform/FileBytes.h"
+#include "TavrinCore/Platform/FileDescriptor.h"
 #include "TavrinCore/Screenshot/ShotRandom.h"
 
 namespace tavrin {
@@ -60,16 +62,45 @@ std::optional<std::string> pngBytes(const QImage& image) {
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
-void writePNG(const fs::path& path, const QImage& image) {
+// Writes the image as the PNG file `name` of the open folder.
+void writePNG(int folder, const fs::path& path, const QImage& image) {
     const auto bytes = pngBytes(image);
     if (!bytes) {
         throw ShotPackageError(Case::fileWrapperWrite);
     }
     try {
-        AtomicFile::write(path, *bytes);
+        AtomicFile::writeAt(folder, path.filename().string(), *bytes, path);
     } catch (const AtomicFileError&) {
         throw ShotPackageError(Case::fileWrapperWrite);
     }
+}
+
+// The package's "previews" folder, opened without following a link: a missing one is made and a file in its place
+// is replaced by a folder. A link there is refused, as for "files": writing through it would replace files
+// outside the package.
+FileDescriptor openPreviewsFolder(const fs::path& package) {
+    const FileDescriptor packageFolder(::open(package.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!packageFolder) {
+        throw ShotPackageError(Case::fileWrapperWrite);
+    }
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        FileDescriptor previews(
+            ::openat(packageFolder.get(), "previews", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (previews) {
+            return previews;
+        }
+        struct stat info {};
+        if (::fstatat(packageFolder.get(), "previews", &info, AT_SYMLINK_NOFOLLOW) == 0) {
+            if (S_ISLNK(info.st_mode)) {
+                throw ShotPackageError(Case::fileReferenceOutsidePackage);
+            }
+            if (!S_ISDIR(info.st_mode)) {
+                ::unlinkat(packageFolder.get(), "previews", 0);
+            }
+        }
+        ::mkdirat(packageFolder.get(), "previews", 0755);
+    }
+    throw ShotPackageError(Case::fileWrapperWrite);
 }
 
 // Names of everything in a later format's data that has the form of a file reference, so that files that this
@@ -153,14 +184,13 @@ void ShotPackage::write(const std::optional<QImage>& preview) {
     if (!preview) {
         return;
     }
-    std::error_code ignored;
-    fs::create_directories(path_ / "previews", ignored);
-    writePNG(previewPath(), *preview);
+    const FileDescriptor previews = openPreviewsFolder(path_);
+    writePNG(previews.get(), previewPath(), *preview);
     const auto thumbnail = scaled(*preview, thumbnailWidth);
     if (!thumbnail) {
         throw ShotPackageError(Case::fileWrapperWrite);
     }
-    writePNG(thumbnailPath(), *thumbnail);
+    writePNG(previews.get(), thumbnailPath(), *thumbnail);
 }
 
 ShotFileReference ShotPackage::addFile(std::string_view bytes, std::string_view ext, std::int64_t fileType) const {

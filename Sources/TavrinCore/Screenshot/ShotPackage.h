@@ -31,7 +31,7 @@ public:
 
     // Writes "document.json" and "meta.json" (this application's metadata), removes files no reference names, and
     // with a preview writes "previews/preview.png" and a thumbnail 256 pixels wide. Every file is replaced
-    // atomically.
+    // atomically. A "previews" entry that is a link is refused with fileReferenceOutsidePackage.
     void write(const std::optional<QImage>& preview = std::nullopt);
     // Stores one more file under a random name; it stays only once the document refers to it and is written.
     ShotFileReference addFile(std::string_view bytes, std::string_view ext, std::int64_t fileType) const;

@@ -39,6 +39,27 @@ TEST(AtomicFile, KeepsThePermissionsOfTheFileItReplaces) {
     EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
 }
 
+// Set-id bits never pass to a written file, neither from the file it replaces nor through a link to another file.
+TEST(AtomicFile, TakesOnlyPermissionBitsAndOnlyFromARegularFile) {
+    TemporaryDirectory folder;
+    const mode_t saved = ::umask(022);
+    const fs::path tool = folder.write("tool", "program");
+    ASSERT_EQ(::chmod(tool.c_str(), 06755), 0);
+    const fs::path link = folder / "settings.json";
+    fs::create_symlink(tool, link);
+    AtomicFile::write(link, "new");
+    struct stat written {};
+    ASSERT_EQ(::lstat(link.c_str(), &written), 0);
+    EXPECT_TRUE(S_ISREG(written.st_mode)) << "the link is replaced, not followed";
+    EXPECT_EQ(written.st_mode & 07777, 0644u);
+    EXPECT_EQ(testing::readFile(tool), "program");
+
+    AtomicFile::write(tool, "rebuilt");
+    ASSERT_EQ(::stat(tool.c_str(), &written), 0);
+    EXPECT_EQ(written.st_mode & 07777, 0755u);
+    ::umask(saved);
+}
+
 TEST(AtomicFile, GivesANewFileTheModeLessTheUmaskWithoutChangingIt) {
     TemporaryDirectory folder;
     const mode_t saved = ::umask(027);

@@ -234,6 +234,29 @@ TEST_F(ShotPackageTest, AFilesFolderThatIsALinkIsOutsideThePackage) {
     EXPECT_TRUE(fs::exists(elsewhere / "keep.txt"));
 }
 
+TEST_F(ShotPackageTest, PreviewsAreWrittenOnlyInsideThePackage) {
+    auto package = make();
+    QImage image(300, 30, QImage::Format_ARGB32);
+    image.fill(Qt::green);
+    const fs::path elsewhere = folder / "elsewhere";
+    fs::create_directory(elsewhere);
+    std::ofstream(elsewhere / "preview.png") << "someone else's";
+    fs::remove_all(path() / "previews");
+    fs::create_directory_symlink(elsewhere, path() / "previews");
+    EXPECT_EQ(caseOf([&] { package.write(image); }), Case::fileReferenceOutsidePackage);
+    EXPECT_EQ(testing::readFile(elsewhere / "preview.png"), "someone else's");
+    EXPECT_EQ(entries(elsewhere), (std::set<std::string>{"preview.png"}));
+    EXPECT_TRUE(fs::is_symlink(path() / "previews")) << "the link itself is left alone";
+
+    // A file in the folder's place gives way to a real folder.
+    fs::remove(path() / "previews");
+    std::ofstream(path() / "previews") << "not a folder";
+    package.write(image);
+    EXPECT_TRUE(fs::is_directory(fs::symlink_status(path() / "previews")));
+    EXPECT_EQ(QImage(QString::fromStdString(package.previewPath().string())).size(), QSize(300, 30));
+    EXPECT_EQ(entries(path() / "previews"), (std::set<std::string>{"preview.png", "thumbnail.png"}));
+}
+
 TEST_F(ShotPackageTest, FailedWriteKeepsTheStoredDocument) {
     auto package = make();
     package.document.objects.push_back(ShotObject::redact({0, 0}, {5, 5}));
