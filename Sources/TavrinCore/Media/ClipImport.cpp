@@ -143,14 +143,7 @@ ClipImportResult importClip(const fs::path& path, const ProjectDocument& documen
         }
     } else {
         // A package is copied with its links as links, so that none can be followed out of it later.
-        if (fs::is_directory(path, error)) {
-            fs::copy(path, destination, fs::copy_options::recursive | fs::copy_options::copy_symlinks, error);
-        } else {
-            fs::copy_file(path, destination, error);
-        }
-        if (error) {
-            throw FileSystemError("copy", path, error);
-        }
+        FileSystem::copy(path, destination);
     }
 
     try {

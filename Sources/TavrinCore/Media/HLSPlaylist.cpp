@@ -135,51 +135,28 @@ bool append(int out, const std::filesystem::path& file) {
     if (in.get() < 0 || ::fstat(in.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
         return false;
     }
-    off_t left = info.st_size;
-    while (left > 0) {
-        const ssize_t copied = ::copy_file_range(in.get(), nullptr, out, nullptr, static_cast<std::size_t>(left), 0);
-        if (copied < 0 && errno == EINTR) {
-            continue;
-        }
-        if (copied <= 0) {
-            break;
-        }
-        left -= copied;
+    const auto fault = FileSystem::copyContents(in.get(), out);
+    if (fault && fault->side == FileSystem::CopyFault::Side::write) {
+        throw FileSystemError("write the joined movie for", file, std::error_code(fault->error, std::generic_category()));
     }
-    // Where the kernel can't copy between these files, copy through memory.
-    static thread_local std::vector<char> buffer(1 << 20);
-    while (left > 0) {
-        const ssize_t read = ::read(in.get(), buffer.data(), buffer.size());
-        if (read < 0 && errno == EINTR) {
-            continue;
-        }
-        if (read <= 0) {
-            return false;
-        }
-        for (ssize_t written = 0; written < read;) {
-            const ssize_t step = ::write(out, buffer.data() + written, static_cast<std::size_t>(read - written));
-            if (step < 0 && errno == EINTR) {
-                continue;
-            }
-            if (step < 0) {
-                throw FileSystemError("write the joined movie for", file, lastError());
-            }
-            written += step;
-        }
-        left -= read;
-    }
-    return true;
+    return !fault;
 }
 
 }  // namespace
 
-std::filesystem::path join(const std::filesystem::path& playlist, const std::filesystem::path& cache) {
-    std::error_code error;
-    std::filesystem::create_directories(cache, error);
-    if (error) {
-        throw FileSystemError("create", cache, error);
+std::filesystem::path join(const std::filesystem::path& playlist, const std::filesystem::path& cache,
+                           const std::filesystem::path& name) {
+    std::filesystem::path relative = name.empty() ? playlist.filename() : name.lexically_normal();
+    if (relative.is_absolute() || relative.empty() || *relative.begin() == ".." || !relative.has_filename()) {
+        throw StudioError::invalidFormat("the playlist name “" + name.string() + "” can’t name a joined movie");
     }
-    const std::filesystem::path movie = cache / (playlist.stem().string() + ".mp4");
+    relative.replace_extension(".mp4");
+    const std::filesystem::path movie = cache / relative;
+    std::error_code error;
+    std::filesystem::create_directories(movie.parent_path(), error);
+    if (error) {
+        throw FileSystemError("create", movie.parent_path(), error);
+    }
     const auto lock = lockFor(movie);
     std::lock_guard guard(*lock);
 

@@ -79,7 +79,7 @@ fs::path stageCopy(const fs::path& from, const fs::path& to) {
     const fs::path destination = PackagePath::standardized(to);
     const fs::path staging = hiddenSibling(destination);
     return asSaveAs(staging, [&] {
-        fs::copy(fs::canonical(from), staging, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+        FileSystem::copy(fs::canonical(from), staging);
         ProjectEnvelope::rewrite(staging, [&](JSONTree& payload) {
             if (payload.find("id") != nullptr) {
                 payload["id"] = ShortID::make();

@@ -47,6 +47,23 @@ bool exchange(const std::filesystem::path& first, const std::filesystem::path& s
 // Something, of any type, has the path (a symbolic link counts, whatever it points to).
 bool entryExists(const std::filesystem::path& path);
 
+// Where a copy between two descriptors stopped: the side that failed and the system's error number.
+struct CopyFault {
+    enum class Side { read, write };
+    Side side;
+    int error;
+};
+
+// Copies from the read position of `from` to its end into `to` at its write position, with the kernel's copy
+// where it can, else through memory. Absent when everything was copied.
+std::optional<CopyFault> copyContents(int from, int to);
+
+// Copies a file, or a folder with everything below it, to a path where nothing is yet. A link given as `from`
+// is followed; links below a folder are copied as links, never followed. Files and folders keep their permission
+// bits. A failure removes whatever the copy made and throws FileSystemError ("copy" and the source file) with
+// the system's own reason, such as "No space left on device".
+void copy(const std::filesystem::path& from, const std::filesystem::path& to);
+
 }  // namespace FileSystem
 
 }  // namespace tavrin

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Support/ProjectPackageBuilder.h"
+#include "Support/SmallFileSystem.h"
 #include "Support/TemporaryDirectory.h"
 #include "TavrinCore/Foundation/StudioError.h"
 #include "TavrinCore/Model/ProjectDocument.h"
@@ -59,6 +60,17 @@ TEST_F(ProjectSaveAsTest, CopyGetsANewIdTheDestinationsNameAndAMarker) {
     ProjectDocument::copyPackage(legacy, folder_ / "Old.tavrin", false);
     EXPECT_EQ(testing::projectPayload(folder_ / "Old.tavrin").find("id"), nullptr);
     EXPECT_EQ(JSONTree::parse(readFile(folder_ / "Old.tavrin" / "tavrin.json")), JSONTree::parse(R"({"formatVersion": 1})"));
+}
+
+TEST_F(ProjectSaveAsTest, ACopyOntoAFullDiskSaysSoAndLeavesNothing) {
+    const testing::SmallFileSystem disk(64 * 1024);
+    if (!disk.available()) {
+        GTEST_SKIP() << disk.unavailableReason();
+    }
+    const fs::path source = package("Demo.tavrin");
+    folder_.write("Demo.tavrin/recording/screen.mp4", std::string(1 << 20, 'm'));
+    EXPECT_EQ(copyError(source, disk / "Demo.tavrin", false), "Couldn't save a copy: No space left on device");
+    EXPECT_TRUE(fs::is_empty(disk.path()));
 }
 
 TEST_F(ProjectSaveAsTest, CopyRefusesBadDestinationsBeforeWritingAnything) {
