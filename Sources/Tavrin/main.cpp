@@ -5,9 +5,11 @@
 
 #include "CLI.h"
 #include "TavrinCore/Assets/Brand.h"
+#include "TavrinCore/Platform/ProcessSignals.h"
 
 int main(int argc, char** argv) {
     using namespace tavrin;
+    ProcessSignals::install();
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     if (const auto code = CLI::run(arguments, std::cout, std::cerr)) {
         return *code;

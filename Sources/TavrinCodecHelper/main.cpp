@@ -1,1 +1,6 @@
-int main() { return 0; }
+#include "TavrinCore/Platform/ProcessSignals.h"
+
+int main() {
+    tavrin::ProcessSignals::install();
+    return 0;
+}

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QImage>
 #include <QPainter>
 
@@ -145,6 +150,31 @@ TEST(CLI, ReportsEachFaultOfABrokenFolderOnItsOwnLine) {
 TEST(CLI, OtherArgumentsNameNoMode) {
     EXPECT_EQ(run({}).code, -1);
     EXPECT_EQ(run({"--something"}).code, -1);
+}
+
+// The executable ignores SIGXFSZ: past the file-size limit its writes fail and it goes on, rather than being
+// ended by the signal. With a limit of 0 bytes even the version line can't be written.
+TEST(Executable, OutlivesAFileSizeLimit) {
+    TemporaryDirectory folder;
+    const std::string output = (folder / "out.txt").string();
+    const char* const arguments[] = {TAVRIN_EXECUTABLE, "--version", nullptr};
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const rlimit none{0, 0};
+        if (fd < 0 || ::dup2(fd, 1) < 0 || ::setrlimit(RLIMIT_FSIZE, &none) != 0) {
+            ::_exit(126);
+        }
+        ::execv(arguments[0], const_cast<char* const*>(arguments));
+        ::_exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(fs::file_size(output), 0u);
 }
 
 }  // namespace
