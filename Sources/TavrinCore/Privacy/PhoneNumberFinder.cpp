@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 #include <memory>
 #include <set>
 
@@ -26,8 +27,9 @@ using i18n::phonenumbers::PhoneNumberUtil;
 // the library's work stays proportional to the text.
 constexpr int32_t windowLength = 1024;
 constexpr int32_t contextLength = 64;
-// Candidates the library may reject per window before it gives up on it.
-constexpr int triesPerWindow = 64;
+// The library gives up on a text after this many rejected candidates; a window holds far fewer, so it never does
+// and every candidate of the window is tried. Work stays bounded by the window's length and the time limit.
+constexpr int triesPerWindow = std::numeric_limits<int>::max();
 // The library's time for one text. An ordinary line takes well under a millisecond; text built to be slow stops here.
 constexpr std::chrono::milliseconds timeLimit(100);
 // No phone number has more digits than this.
@@ -104,8 +106,9 @@ const PhoneNumberFinder* PhoneNumberFinder::shared() {
     return finder.get();
 }
 
-std::vector<std::pair<int32_t, int32_t>> PhoneNumberFinder::candidates(const icu::UnicodeString& text) const {
-    std::vector<std::pair<int32_t, int32_t>> found;
+PhoneNumberFinder::Candidates PhoneNumberFinder::candidates(const icu::UnicodeString& text) const {
+    Candidates result;
+    std::vector<std::pair<int32_t, int32_t>>& found = result.spans;
     const PhoneNumberUtil& util = *PhoneNumberUtil::GetInstance();
     const icu::UnicodeString searched = withoutLongDigitRuns(text);
     const int32_t length = searched.length();
@@ -113,7 +116,11 @@ std::vector<std::pair<int32_t, int32_t>> PhoneNumberFinder::candidates(const icu
     std::string window;
     std::vector<int32_t> unitOfByte;
     const auto deadline = std::chrono::steady_clock::now() + timeLimit;
-    for (int32_t core = 0; core < length && found.size() < candidateLimit && std::chrono::steady_clock::now() < deadline;) {
+    const auto cutShort = [&] {
+        return found.size() >= candidateLimit || std::chrono::steady_clock::now() >= deadline;
+    };
+    int32_t core = 0;
+    for (; core < length && !cutShort();) {
         const int32_t coreEnd = alignedToCodePoint(searched, std::min(length, core + windowLength));
         const int32_t begin = alignedToCodePoint(searched, std::max(0, core - contextLength));
         const int32_t end = alignedToCodePoint(searched, std::min(length, coreEnd + contextLength));
@@ -137,8 +144,8 @@ std::vector<std::pair<int32_t, int32_t>> PhoneNumberFinder::candidates(const icu
 
             PhoneNumberMatcher matcher(util, window, region_, PhoneNumberMatcher::POSSIBLE, triesPerWindow);
             PhoneNumberMatch match;
-            while (found.size() < candidateLimit && std::chrono::steady_clock::now() < deadline && matcher.HasNext() &&
-                   matcher.Next(&match)) {
+            bool windowDone = false;
+            while (!cutShort() && !(windowDone = !matcher.HasNext()) && matcher.Next(&match)) {
                 const auto startByte = static_cast<std::size_t>(match.start());
                 const auto endByte = startByte + static_cast<std::size_t>(match.length());
                 if (endByte >= unitOfByte.size()) {
@@ -149,10 +156,15 @@ std::vector<std::pair<int32_t, int32_t>> PhoneNumberFinder::candidates(const icu
                     found.emplace_back(start, begin + unitOfByte[endByte]);
                 }
             }
+            if (!windowDone) {
+                result.complete = false;
+                return result;
+            }
         }
         core = coreEnd;
     }
-    return found;
+    result.complete = core >= length;
+    return result;
 }
 
 }  // namespace tavrin

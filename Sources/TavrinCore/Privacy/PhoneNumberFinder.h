@@ -24,9 +24,18 @@ public:
 
     const std::string& region() const { return region_; }
 
-    // Half-open UTF-16 spans of the candidates in the text, up to candidateLimit of them. The number library is
-    // slow on text dense with digits, so a text gets 100 ms of its time at most; no real line comes near that.
-    std::vector<std::pair<int32_t, int32_t>> candidates(const icu::UnicodeString& text) const;
+    struct Candidates {
+        // Half-open UTF-16 spans, in order.
+        std::vector<std::pair<int32_t, int32_t>> spans;
+        // False when a limit ended the search before the end of the text: numbers after the last span may be
+        // missing.
+        bool complete = true;
+    };
+
+    // The candidates in the text, up to candidateLimit of them. The number library is slow on text dense with
+    // digits, so a text gets 100 ms of its time at most; no real line comes near that. Either limit ends the
+    // search early and makes the result incomplete.
+    Candidates candidates(const icu::UnicodeString& text) const;
 
 private:
     std::string region_;

@@ -141,7 +141,12 @@ std::vector<CharRange> phones(const IndexedText& text) {
     if (finder == nullptr || text.count() == 0) {
         return found;
     }
-    for (const auto& [begin, end] : finder->candidates(text.utf16())) {
+    const PhoneNumberFinder::Candidates candidates = finder->candidates(text.utf16());
+    if (!candidates.complete) {
+        // Numbers past where the search stopped were never looked for: the whole line is covered instead.
+        return {CharRange{0, text.count()}};
+    }
+    for (const auto& [begin, end] : candidates.spans) {
         const auto range = text.range(begin, end);
         if (!range) {
             continue;

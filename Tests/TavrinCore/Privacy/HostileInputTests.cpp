@@ -37,13 +37,12 @@ TEST(HostileInput, ExponentialBacktrackingStopsAtTheTimeLimit) {
 }
 
 TEST(HostileInput, AMegabyteLineGivesItsFindsAndNoHang) {
-    // Eight stretches of 128 KiB, each built to make one detector slow.
+    // Seven stretches of 128 KiB, each built to make one detector slow (phone numbers: below).
     const std::string_view baits[] = {
         "a_b-",                         // name segments that never reach a label and an operator
         "x_password ",                  // labels without an operator
         "Zx9/",                         // one long token of low entropy, digits among extension marks
         "4",                            // one long number
-        "555-2671 ",                    // phone numbers without end
         "abandon ",                     // list words without end
         "-----BEGIN PRIVATE KEY-----",  // key markers
         "e\u0301",                      // accents for the phrase search
@@ -63,6 +62,29 @@ TEST(HostileInput, AMegabyteLineGivesItsFindsAndNoHang) {
     }
     EXPECT_EQ(emails, (std::vector<std::string>{"jane@example.com", "end@example.org"}));
     EXPECT_EQ(finds.front().text, "jane@example.com");
+}
+
+// The phone finder goes on past candidates it rejects, however many there are before a number: here well over a
+// hundred in a row of a table.
+TEST(HostileInput, APhoneNumberAfterManyRejectedCandidatesIsFound) {
+    for (const std::string_view filler : {"1.5 ", "12-34 ", "0.25 3.75 "}) {
+        const std::string text = repeated(filler, 800) + "+1 (415) 555-0132";
+        const IndexedText indexed(text);
+        const auto ranges = SensitiveText::phones(text);
+        ASSERT_EQ(ranges.size(), 1u) << filler;
+        EXPECT_EQ(indexed.string(ranges[0]), "+1 (415) 555-0132") << filler;
+    }
+}
+
+// A line the finder can't search to its end within its limits is covered whole rather than only up to where the
+// search stopped: 128 KiB of phone numbers, and one more at the end.
+TEST(HostileInput, ALineTooDenseToSearchIsCoveredWhole) {
+    const std::string text = "jane@example.com " + repeated("555-2671 ", megabyte / 8) + "+1 (415) 555-0132";
+    EXPECT_EQ(SensitiveText::phones(text), (std::vector<CharRange>{{0, IndexedText(text).count()}}));
+    const auto finds = SensitiveText::find(oneLine(text), {});
+    ASSERT_EQ(finds.size(), 1u);
+    EXPECT_EQ(finds[0].kind, SensitiveKind::phone);
+    EXPECT_EQ(finds[0].text, text);
 }
 
 TEST(HostileInput, ALineFullOfFindsKeepsEveryOne) {
