@@ -4,6 +4,7 @@
 #include <QString>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -187,14 +188,19 @@ private:
                 return std::nullopt;
             }
             const auto [count, start] = *header;
+            // Many references may name one object, so the count is bounded by the bytes its references take, and
+            // the values read by the visit budget.
+            if (count > tableOffset_ / (high == 0xD ? 2 * refSize_ : refSize_)) {
+                return std::nullopt;
+            }
             const std::uint64_t refs = high == 0xD ? count * 2 : count;
-            if (count > objectCount_ || !span(start, refs * refSize_)) {
+            if (!span(start, refs * refSize_)) {
                 return std::nullopt;
             }
             auto refAt = [&](std::uint64_t i) { return bigEndian(bytes_.substr(start + i * refSize_, refSize_)); };
             if (high == 0xA) {
                 PropertyList::Array array;
-                array.reserve(static_cast<std::size_t>(count));
+                array.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(count, PropertyList::maxObjects)));
                 for (std::uint64_t i = 0; i < count; ++i) {
                     auto element = object(refAt(i), depth + 1);
                     if (!element) {
@@ -205,7 +211,7 @@ private:
                 return PropertyList(std::move(array));
             }
             PropertyList::Dictionary dictionary;
-            dictionary.reserve(static_cast<std::size_t>(count));
+            dictionary.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(count, PropertyList::maxObjects)));
             for (std::uint64_t i = 0; i < count; ++i) {
                 auto key = object(refAt(i), depth + 1);
                 if (!key || key->stringIf() == nullptr) {

@@ -117,6 +117,36 @@ TEST(PropertyList, ReadsBothForms) {
     EXPECT_FALSE(PropertyList::parse("bplist00"));
 }
 
+// Writers keep one copy of equal values, so a list may hold more references than there are objects.
+TEST(PropertyList, ReadsListsThatNameOneObjectManyTimes) {
+    std::string list = "bplist00";
+    const std::size_t arrayAt = list.size();
+    list += "\xA4\x01\x01\x02\x01";  // an array of four: object 1, object 1, object 2, object 1
+    const std::size_t textAt = list.size();
+    list += "\x52up";
+    const std::size_t dictionaryAt = list.size();
+    list += "\xD2\x01\x01\x01\x01";  // two entries whose keys and values are all object 1
+    const std::size_t table = list.size();
+    for (const std::size_t offset : {arrayAt, textAt, dictionaryAt}) {
+        list.push_back(static_cast<char>(offset));
+    }
+    list.append(6, '\0');
+    list += "\x01\x01";
+    list += std::string("\0\0\0\0\0\0\0\x03", 8) + std::string(8, '\0') + std::string("\0\0\0\0\0\0\0", 7) +
+            static_cast<char>(table);
+    const auto read = PropertyList::parse(list);
+    ASSERT_TRUE(read);
+    const auto& elements = *read->arrayIf();
+    ASSERT_EQ(elements.size(), 4u);
+    EXPECT_EQ(*elements[0].stringIf(), "up");
+    EXPECT_EQ(*elements[1].stringIf(), "up");
+    EXPECT_EQ(*elements[3].stringIf(), "up");
+    const auto& entries = *elements[2].dictionaryIf();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[1].first, "up");
+    EXPECT_EQ(*entries[1].second.stringIf(), "up");
+}
+
 TEST(PropertyList, RefusesHostileBinaryInput) {
     // A dictionary that holds itself: the depth bound stops it.
     std::string loop = "bplist00";
