@@ -73,7 +73,7 @@ void BM_JoinHourOfSegments(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * data.bytes));
 }
-BENCHMARK(BM_JoinHourOfSegments)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_JoinHourOfSegments)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 // Opening the project again: the joined movie is newer than its playlist and is reused.
 void BM_ReuseJoinedHour(benchmark::State& state) {

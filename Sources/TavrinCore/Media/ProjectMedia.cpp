@@ -27,10 +27,12 @@ std::string lowercased(std::string text) {
 
 // The playable file of a channel named by a session: a movie in the recording folder, or the join of its
 // playlist (named, or beside a movie name that does not exist) into the cache folder; none when neither exists.
+// Joined movies are named by the playlist's path inside the recording folder, so that channels whose playlists
+// share a file name in different folders never share a movie.
 std::optional<fs::path> channelFile(const ProjectDocument& document, const std::string& name, const fs::path& cache) {
     const fs::path candidate = PackagePath::resolveInside(document.recordingPath(), name);
     if (lowercased(candidate.extension().string()) == ".m3u8") {
-        return HLSPlaylist::join(candidate, cache);
+        return HLSPlaylist::join(candidate, cache, name);
     }
     std::error_code error;
     if (fs::exists(candidate, error)) {
@@ -39,7 +41,7 @@ std::optional<fs::path> channelFile(const ProjectDocument& document, const std::
     fs::path sibling = candidate;
     sibling.replace_extension(".m3u8");
     if (fs::exists(sibling, error)) {
-        return HLSPlaylist::join(sibling, cache);
+        return HLSPlaylist::join(sibling, cache, fs::path(name).replace_extension(".m3u8"));
     }
     return std::nullopt;
 }

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "CompositionChecks.h"
 #include "Support/RecordingPackageBuilder.h"
 #include "Support/TemporaryDirectory.h"
 #include "Support/TimelineFixtures.h"
 #include "TavrinCore/Foundation/StudioError.h"
 #include "TavrinCore/Media/CompositionBuilder.h"
+#include "TavrinCore/Media/HLSPlaylist.h"
 #include "TavrinCore/Media/MediaError.h"
 #include "TavrinCore/Media/MultiCompositionBuilder.h"
 #include "TavrinCore/Media/ProjectMedia.h"
@@ -156,6 +159,40 @@ TEST_F(PackageMedia, DamagedRecordingsGiveClearErrors) {
     metadata.recorders.erase(metadata.recorders.begin());
     folder.write("Demo.tavrin/recording/metadata.json", JSONTree::data(JSONTree::encode(metadata), true));
     EXPECT_EQ(message(prepare), "Missing media: no display recording in metadata.json");
+}
+
+// Channels whose playlists share a file name in different folders each get their own joined movie.
+TEST_F(PackageMedia, PlaylistsOfOneNameInDifferentFoldersJoinApart) {
+    RecordingPackageBuilder builder(folder / "Demo.tavrin");
+    builder.screen(testing::pictureSpec(30)).camera(testing::pictureSpec(20, 500));
+    const fs::path package = builder.build();
+    const fs::path recording = package / "recording";
+    RecordingMetadata metadata = builder.metadata();
+    std::map<std::string, std::string> joined;  // the folder's expected movie bytes
+    for (auto& recorder : metadata.recorders) {
+        auto& session = (*recorder.sessions)[0];
+        const std::string base = fs::path(*session.outputFilename).stem().string();
+        const std::string channel = recorder.type == "webcam" ? "camera" : "screen";
+        fs::create_directory(recording / channel);
+        std::string bytes;
+        for (const auto& segment : HLSPlaylist::segmentNames(testing::readFile(recording / (base + ".m3u8")))) {
+            bytes += testing::readFile(recording / segment);
+            fs::rename(recording / segment, recording / channel / segment);
+        }
+        fs::rename(recording / (base + ".m3u8"), recording / channel / "index.m3u8");
+        session.outputFilename = channel + "/index.m3u8";
+        joined[channel] = bytes;
+    }
+    folder.write("Demo.tavrin/recording/metadata.json", JSONTree::data(JSONTree::encode(metadata), true));
+
+    const ProjectDocument document = ProjectDocument::open(package);
+    const ProjectMedia media = ProjectMedia::prepare(document, false);
+    const fs::path cache = document.cachePath();
+    EXPECT_EQ(media.videoPath, cache / "screen" / "index.mp4");
+    ASSERT_TRUE(media.cameraPath);
+    EXPECT_EQ(*media.cameraPath, cache / "camera" / "index.mp4");
+    EXPECT_EQ(testing::readFile(media.videoPath), joined["screen"]);
+    EXPECT_EQ(testing::readFile(*media.cameraPath), joined["camera"]);
 }
 
 TEST_F(PackageMedia, UnknownCodecsFailWhenDecoded) {
