@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <condition_variable>
 #include <mutex>
 
@@ -24,6 +25,22 @@ void pause(std::chrono::milliseconds duration, const std::stop_token& stop) {
     std::condition_variable_any wake;
     std::unique_lock lock(mutex);
     wake.wait_for(lock, stop, duration, [] { return false; });
+}
+
+// Waits longer than a day are no waits any person makes; capping them keeps the deadline within the clock's range.
+constexpr double longestWaitSeconds = 24 * 60 * 60;
+
+// A wait in seconds held to 0 ... a day; a value that is not a number counts as a day.
+double boundedSeconds(double seconds) {
+    if (std::isnan(seconds)) {
+        return longestWaitSeconds;
+    }
+    return std::clamp(seconds, 0.0, longestWaitSeconds);
+}
+
+std::chrono::steady_clock::duration boundedWait(double seconds) {
+    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(boundedSeconds(seconds)));
 }
 
 }  // namespace
@@ -77,9 +94,7 @@ std::optional<AIControlReply> AIControlClient::attempt(const AIControlRequest& r
     if (!UnixSocket::writeAll(fd.get(), UnixSocket::encodeLine(request))) {
         return AIControlReply::failure(std::string(stoppedAnswering));
     }
-    const double timeout = replyTimeoutOverride.value_or(replyTimeout(request));
-    const auto deadline = UnixSocket::Clock::now() + std::chrono::duration_cast<UnixSocket::Clock::duration>(
-                                                         std::chrono::duration<double>(timeout));
+    const auto deadline = UnixSocket::Clock::now() + boundedWait(replyTimeoutOverride.value_or(replyTimeout(request)));
     const auto line = UnixSocket::readLine(fd.get(), deadline, maxReplyBytes, [&] { return stop.stop_requested(); });
     if (stop.stop_requested()) {
         return AIControlReply::failure(std::string(cancelled));
@@ -113,8 +128,7 @@ AIControlReply AIControlClient::send(const AIControlRequest& request, std::stop_
             return AIControlReply::failure(AIControlMessages::didntStart(error.what()));
         }
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                                                 std::chrono::duration<double>(startTimeout));
+    const auto deadline = std::chrono::steady_clock::now() + boundedWait(startTimeout);
     while (std::chrono::steady_clock::now() < deadline) {
         if (stop.stop_requested()) {
             return AIControlReply::failure(std::string(cancelled));
@@ -126,7 +140,7 @@ AIControlReply AIControlClient::send(const AIControlRequest& request, std::stop_
     }
     if (launch) {
         return AIControlReply::failure(AIControlMessages::didntStart(
-            "it didn't answer within " + std::to_string(static_cast<long long>(startTimeout)) +
+            "it didn't answer within " + std::to_string(static_cast<long long>(boundedSeconds(startTimeout))) +
             " seconds. If an older Tavrin is running, quit it and try again."));
     }
     return AIControlReply::failure(AIControlMessages::didntStart("it isn't running."));

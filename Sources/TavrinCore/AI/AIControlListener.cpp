@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +12,9 @@
 #include <filesystem>
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
+#include <thread>
+#include <unordered_map>
 
 #include "TavrinCore/Foundation/JSONTree.h"
 
@@ -18,12 +22,33 @@ namespace tavrin {
 
 struct AIControlListener::Shared {
     Handler handler;
-    uid_t peerUID;
-    // Readable once the listener stops; every connection still being served then cancels its handler.
+    uid_t peerUID = 0;
+    FileDescriptor listening;
+    // Readable once the listener stops: threads waiting for a connection or a request line give up.
     FileDescriptor stopping;
-    std::mutex mutex;
-    std::condition_variable idle;
-    int serving = 0;
+    // The connections whose handlers run, watched for a hang-up.
+    FileDescriptor hangUps;
+
+    std::mutex mutex;  // guards everything below
+    std::condition_variable allDone;
+    bool stopped = false;
+    std::size_t workers = 0;    // threads alive
+    std::size_t accepting = 0;  // of them, waiting for a connection
+    struct Watched {
+        int fd;
+        std::stop_source* stop;
+    };
+    std::unordered_map<std::uint64_t, Watched> watched;
+    std::uint64_t nextWatch = 1;
+
+    static void work(const std::shared_ptr<Shared>& self);
+    // Starts one more thread to accept with; false when none can be started. Called with the mutex held.
+    bool addWorker(const std::shared_ptr<Shared>& self);
+    void serve(FileDescriptor connection);
+    void watchHangUps();
+    std::uint64_t watch(int fd, std::stop_source& stop);
+    void unwatch(std::uint64_t token);
+    bool isStopping() const;
 };
 
 namespace {
@@ -120,74 +145,6 @@ std::optional<AIControlRequest> decodeRequest(const std::string& line) {
     }
 }
 
-// Serves one accepted connection on its own thread.
-void serve(FileDescriptor connection, const AIControlListener::Handler& handler, int stopping) {
-    const auto isStopping = [stopping] {
-        pollfd entry{stopping, POLLIN, 0};
-        return ::poll(&entry, 1, 0) > 0;
-    };
-    const auto line = UnixSocket::readLine(connection.get(), UnixSocket::Clock::now() + std::chrono::seconds(10),
-                                           AIControlListener::maxRequestBytes, isStopping);
-    if (isStopping()) {
-        return;
-    }
-    const auto request = line ? decodeRequest(*line) : std::nullopt;
-    if (!request) {
-        writeReply(connection.get(), AIControlReply::failure(std::string(AIControlListener::notUnderstood)));
-        return;
-    }
-
-    FileDescriptor done(::eventfd(0, EFD_CLOEXEC));
-    std::mutex mutex;
-    std::optional<AIControlReply> reply;
-    std::jthread task([&, request = *request](std::stop_token stop) {
-        AIControlReply result;
-        try {
-            result = handler(request, stop);
-        } catch (const std::exception& error) {
-            result = AIControlReply::failure(error.what());
-        }
-        {
-            const std::lock_guard guard(mutex);
-            reply = std::move(result);
-        }
-        const std::uint64_t one = 1;
-        [[maybe_unused]] const auto written = ::write(done.get(), &one, sizeof one);
-    });
-
-    for (;;) {
-        pollfd entries[3] = {{connection.get(), POLLIN, 0}, {done.get(), POLLIN, 0}, {stopping, POLLIN, 0}};
-        if (::poll(entries, 3, -1) < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            break;
-        }
-        if (entries[1].revents != 0) {
-            const std::lock_guard guard(mutex);
-            if (reply) {
-                writeReply(connection.get(), *reply);
-            }
-            break;
-        }
-        if (entries[2].revents != 0) {
-            task.request_stop();
-            break;
-        }
-        if (entries[0].revents != 0) {
-            char byte = 0;
-            const ssize_t count = ::recv(connection.get(), &byte, 1, MSG_DONTWAIT);
-            if (count == 0 || (count < 0 && errno != EAGAIN && errno != EINTR)) {
-                // The client hung up: cancel the handler and drop its later reply.
-                task.request_stop();
-                break;
-            }
-        }
-    }
-    connection.reset();
-    task.join();
-}
-
 }  // namespace
 
 AIControlListener::AIControlListener(std::string path, Handler handler, std::optional<uid_t> peerUID)
@@ -221,13 +178,30 @@ AIControlListener::AIControlListener(std::string path, Handler handler, std::opt
     if (::lstat(path_.c_str(), &info) == 0) {
         inode_ = info.st_ino;
     }
-    wake_.reset(::eventfd(0, EFD_CLOEXEC));
     shared_->stopping.reset(::eventfd(0, EFD_CLOEXEC));
-    if (!wake_ || !shared_->stopping) {
+    shared_->hangUps.reset(::epoll_create1(EPOLL_CLOEXEC));
+    epoll_event stopEvent{};
+    stopEvent.events = EPOLLIN;
+    stopEvent.data.u64 = 0;
+    if (!shared_->stopping || !shared_->hangUps ||
+        ::epoll_ctl(shared_->hangUps.get(), EPOLL_CTL_ADD, shared_->stopping.get(), &stopEvent) != 0) {
         failWith("listen", errno, fd, &path_);
     }
-    listening_ = std::move(fd);
-    acceptThread_ = std::thread([this] { acceptLoop(); });
+    shared_->listening = std::move(fd);
+    try {
+        watcher_ = std::thread([shared = shared_] { shared->watchHangUps(); });
+    } catch (const std::system_error& error) {
+        failWith("listen", error.code().value(), shared_->listening, &path_);
+    }
+    bool started = false;
+    {
+        const std::lock_guard guard(shared_->mutex);
+        started = shared_->addWorker(shared_);
+    }
+    if (!started) {
+        stop();
+        throw UnixSocket::Failure::system("listen", EAGAIN);
+    }
 }
 
 AIControlListener::~AIControlListener() { stop(); }
@@ -237,64 +211,182 @@ void AIControlListener::stop() {
         return;
     }
     stopped_ = true;
-    const std::uint64_t one = 1;
-    [[maybe_unused]] const auto written = ::write(wake_.get(), &one, sizeof one);
-    if (acceptThread_.joinable()) {
-        acceptThread_.join();
-    }
-    if (shared_->stopping) {
-        [[maybe_unused]] const auto cancelled = ::write(shared_->stopping.get(), &one, sizeof one);
+    {
+        // Every handler still running is cancelled, and one that starts from now on is cancelled at once.
         std::unique_lock lock(shared_->mutex);
-        shared_->idle.wait(lock, [this] { return shared_->serving == 0; });
+        shared_->stopped = true;
+        for (auto& [token, watched] : shared_->watched) {
+            watched.stop->request_stop();
+        }
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const auto written = ::write(shared_->stopping.get(), &one, sizeof one);
+        shared_->allDone.wait(lock, [this] { return shared_->workers == 0; });
     }
-    listening_.reset();
+    if (watcher_.joinable()) {
+        watcher_.join();
+    }
+    shared_->listening.reset();
     struct stat info {};
     if (::lstat(path_.c_str(), &info) == 0 && S_ISSOCK(info.st_mode) && info.st_ino == inode_) {
         ::unlink(path_.c_str());
     }
 }
 
-void AIControlListener::acceptLoop() {
+bool AIControlListener::Shared::isStopping() const {
+    pollfd entry{stopping.get(), POLLIN, 0};
+    return ::poll(&entry, 1, 0) > 0;
+}
+
+bool AIControlListener::Shared::addWorker(const std::shared_ptr<Shared>& self) {
+    if (workers >= maxConnections) {
+        return false;
+    }
+    try {
+        std::thread([self] { work(self); }).detach();
+    } catch (const std::system_error&) {
+        return false;
+    }
+    ++workers;
+    ++accepting;
+    return true;
+}
+
+// One thread of the pool: waits for a connection, serves it from start to end, and goes back to waiting, unless
+// enough others already wait.
+void AIControlListener::Shared::work(const std::shared_ptr<Shared>& self) {
+    // Two threads waiting at once take the next two connections without a thread being started for either.
+    constexpr std::size_t waitingThreads = 2;
+    Shared& shared = *self;
     for (;;) {
-        pollfd entries[2] = {{listening_.get(), POLLIN, 0}, {wake_.get(), POLLIN, 0}};
-        if (::poll(entries, 2, -1) < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return;
+        pollfd entries[2] = {{shared.listening.get(), POLLIN, 0}, {shared.stopping.get(), POLLIN, 0}};
+        if (::poll(entries, 2, -1) < 0 && errno != EINTR) {
+            break;
         }
         if (entries[1].revents != 0) {
+            break;
+        }
+        if (entries[0].revents == 0) {
+            continue;
+        }
+        FileDescriptor connection(::accept4(shared.listening.get(), nullptr, nullptr, SOCK_CLOEXEC));
+        if (!connection) {
+            if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR && errno != ECONNABORTED) {
+                // Out of descriptors or memory: the connection stays queued, so wait a moment rather than spin.
+                pollfd stop{shared.stopping.get(), POLLIN, 0};
+                ::poll(&stop, 1, 100);
+            }
+            continue;
+        }
+        const auto peer = UnixSocket::peerUID(connection.get());
+        if (!peer || *peer != shared.peerUID) {
+            continue;  // closed without a word
+        }
+        {
+            const std::lock_guard guard(shared.mutex);
+            --shared.accepting;
+            if (shared.accepting == 0 && !shared.stopped) {
+                shared.addWorker(self);
+            }
+        }
+        try {
+            shared.serve(std::move(connection));
+        } catch (const std::exception&) {
+            // A connection that fails mid-reply is simply dropped.
+        }
+        const std::lock_guard guard(shared.mutex);
+        if (shared.accepting >= waitingThreads || shared.stopped) {
+            if (--shared.workers == 0) {
+                shared.allDone.notify_all();
+            }
             return;
         }
-        for (;;) {
-            FileDescriptor connection(::accept4(listening_.get(), nullptr, nullptr, SOCK_CLOEXEC));
-            if (!connection) {
-                break;
+        ++shared.accepting;
+    }
+    const std::lock_guard guard(shared.mutex);
+    --shared.accepting;
+    if (--shared.workers == 0) {
+        shared.allDone.notify_all();
+    }
+}
+
+void AIControlListener::Shared::serve(FileDescriptor connection) {
+    const auto line = UnixSocket::readLine(connection.get(), UnixSocket::Clock::now() + std::chrono::seconds(10),
+                                           maxRequestBytes, [this] { return isStopping(); });
+    if (isStopping()) {
+        return;
+    }
+    const auto request = line ? decodeRequest(*line) : std::nullopt;
+    if (!request) {
+        writeReply(connection.get(), AIControlReply::failure(std::string(notUnderstood)));
+        return;
+    }
+
+    std::stop_source stop;
+    const std::uint64_t token = watch(connection.get(), stop);
+    AIControlReply reply;
+    try {
+        reply = handler(*request, stop.get_token());
+    } catch (const std::exception& error) {
+        reply = AIControlReply::failure(error.what());
+    }
+    unwatch(token);
+    // A client that hung up, or a listener that stopped, gets no reply.
+    if (!stop.stop_requested()) {
+        writeReply(connection.get(), reply);
+    }
+}
+
+// Watches the connection for a hang-up while its handler runs; a hang-up (or a stop) cancels the handler.
+std::uint64_t AIControlListener::Shared::watch(int fd, std::stop_source& stop) {
+    const std::lock_guard guard(mutex);
+    if (stopped) {
+        stop.request_stop();
+        return 0;
+    }
+    const std::uint64_t token = nextWatch++;
+    epoll_event event{};
+    event.events = EPOLLIN | EPOLLRDHUP;
+    event.data.u64 = token;
+    if (::epoll_ctl(hangUps.get(), EPOLL_CTL_ADD, fd, &event) != 0) {
+        return 0;  // unwatched: the handler runs to its end
+    }
+    watched.emplace(token, Watched{fd, &stop});
+    return token;
+}
+
+void AIControlListener::Shared::unwatch(std::uint64_t token) {
+    const std::lock_guard guard(mutex);
+    if (const auto it = watched.find(token); it != watched.end()) {
+        ::epoll_ctl(hangUps.get(), EPOLL_CTL_DEL, it->second.fd, nullptr);
+        watched.erase(it);
+    }
+}
+
+void AIControlListener::Shared::watchHangUps() {
+    epoll_event events[16];
+    for (;;) {
+        const int count = ::epoll_wait(hangUps.get(), events, 16, -1);
+        if (count < 0 && errno != EINTR) {
+            return;
+        }
+        const std::lock_guard guard(mutex);
+        for (int i = 0; i < count; ++i) {
+            const std::uint64_t token = events[i].data.u64;
+            if (token == 0) {
+                return;  // stopping: the handlers were cancelled by stop()
             }
-            const auto peer = UnixSocket::peerUID(connection.get());
-            if (!peer || *peer != shared_->peerUID) {
-                continue;  // closed without a word
+            const auto it = watched.find(token);
+            if (it == watched.end()) {
+                continue;  // its handler has just returned
             }
-            {
-                const std::lock_guard guard(shared_->mutex);
-                ++shared_->serving;
+            // Bytes after the request line are read and dropped; an end of input or an error is a hang-up.
+            char bytes[4096];
+            const ssize_t got = ::recv(it->second.fd, bytes, sizeof bytes, MSG_DONTWAIT);
+            if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR)) {
+                it->second.stop->request_stop();
+                ::epoll_ctl(hangUps.get(), EPOLL_CTL_DEL, it->second.fd, nullptr);
+                watched.erase(it);
             }
-            std::thread([shared = shared_, connection = std::move(connection)]() mutable {
-                struct Done {
-                    Shared& shared;
-                    ~Done() {
-                        const std::lock_guard guard(shared.mutex);
-                        if (--shared.serving == 0) {
-                            shared.idle.notify_all();
-                        }
-                    }
-                } done{*shared};
-                try {
-                    serve(std::move(connection), shared->handler, shared->stopping.get());
-                } catch (const std::exception&) {
-                    // A connection that fails mid-reply is simply dropped.
-                }
-            }).detach();
         }
     }
 }

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <cmath>
 #include <future>
+#include <limits>
 #include <thread>
 
+#include "AITestSupport.h"
 #include "Support/TemporaryDirectory.h"
 #include "TavrinCore/AI/AIControlClient.h"
 #include "TavrinCore/AI/AIControlListener.h"
@@ -133,11 +136,11 @@ class AIControlTransport : public ::testing::Test {
 protected:
     testing::TemporaryDirectory folder;
     std::string path = (folder / "app" / "ai-control.sock").string();
-    std::atomic<int> handled{0};
-    std::atomic<int> cancelled{0};
+    testing::Counter handled;
+    testing::Counter cancelled;
 
     AIControlListener::Handler handler = [this](const AIControlRequest& request, std::stop_token stop) {
-        ++handled;
+        handled.add();
         if (request.kind == AIControlRequest::Kind::status) {
             return okReply("fine");
         }
@@ -148,22 +151,20 @@ protected:
         if (request.kind == AIControlRequest::Kind::isProjectOpen) {
             return okReply(std::string(5 * 1024 * 1024, 'x'));  // longer than any reply may be
         }
-        // Every other request hangs until the client goes away.
-        while (!stop.stop_requested()) {
-            std::this_thread::sleep_for(2ms);
+        // Every other request hangs until the client goes away; one that is never cancelled ends after a while
+        // with a reply no test expects.
+        if (!testing::waitForStop(stop, 20s)) {
+            return okReply("never cancelled");
         }
-        ++cancelled;
+        cancelled.add();
         return okReply("too late");
     };
 
     AIControlClient client(double startTimeout = 0.3) { return AIControlClient(path, nullptr, startTimeout); }
 
     void waitForCancelled(int count) {
-        const auto deadline = Clock::now() + 3s;
-        while (cancelled < count && Clock::now() < deadline) {
-            std::this_thread::sleep_for(2ms);
-        }
-        EXPECT_EQ(cancelled, count);
+        EXPECT_TRUE(cancelled.waitFor(count, 3s)) << "cancelled " << cancelled.value() << " of " << count;
+        EXPECT_EQ(cancelled.value(), count);
     }
 };
 
@@ -284,9 +285,7 @@ TEST_F(AIControlTransport, CancellationOnBothSides) {
     auto pending = std::async(std::launch::async, [&] {
         return client().send(AIControlRequest::waitForRecording(600), stop.get_token());
     });
-    while (handled == 0) {
-        std::this_thread::sleep_for(2ms);
-    }
+    ASSERT_TRUE(handled.waitFor(1)) << "the request never reached the handler";
     const auto cancelledAt = Clock::now();
     stop.request_stop();
     EXPECT_EQ(pending.get(), AIControlReply::failure("Cancelled."));
@@ -305,7 +304,7 @@ TEST_F(AIControlTransport, CancellationOnBothSides) {
 TEST_F(AIControlTransport, PeersOfAnotherUserAreClosedWithoutAWord) {
     AIControlListener listener(path, handler, ::geteuid() + 1);
     EXPECT_EQ(client().send(AIControlRequest::status()), AIControlReply::failure("Tavrin stopped answering."));
-    EXPECT_EQ(handled, 0);
+    EXPECT_EQ(handled.value(), 0);
 }
 
 TEST_F(AIControlTransport, UnreadableRequestsGetOneReply) {
@@ -327,7 +326,7 @@ TEST_F(AIControlTransport, UnreadableRequestsGetOneReply) {
     UnixSocket::writeAll(fd.get(), "{\"status\":{}}\ntrailing bytes");
     EXPECT_EQ(JSONTree::decode<AIControlReply>(JSONTree::parse(*UnixSocket::readLine(fd.get(), Clock::now() + 5s, 1024))),
               okReply("fine"));
-    EXPECT_EQ(handled, 1);
+    EXPECT_EQ(handled.value(), 1);
 }
 
 TEST_F(AIControlTransport, ServesConnectionsAtTheSameTime) {
@@ -335,9 +334,7 @@ TEST_F(AIControlTransport, ServesConnectionsAtTheSameTime) {
     std::stop_source stop;
     auto slow = std::async(std::launch::async,
                            [&] { return client().send(AIControlRequest::waitForRecording(600), stop.get_token()); });
-    while (handled == 0) {
-        std::this_thread::sleep_for(2ms);
-    }
+    ASSERT_TRUE(handled.waitFor(1)) << "the request never reached the handler";
     const auto started = Clock::now();
     EXPECT_EQ(client().send(AIControlRequest::status()), okReply("fine"));
     EXPECT_LT(Clock::now() - started, 1s);
@@ -345,18 +342,89 @@ TEST_F(AIControlTransport, ServesConnectionsAtTheSameTime) {
     slow.get();
 }
 
+// Idle connections take a thread each only up to the cap; the rest wait until one is free.
+TEST_F(AIControlTransport, ConnectionsShareABoundedPoolOfThreads) {
+    AIControlListener listener(path, handler);
+    const std::size_t before = testing::threadCount();
+    std::vector<FileDescriptor> silent;
+    for (int i = 0; i < 200; ++i) {
+        auto connected = UnixSocket::connect(path);
+        ASSERT_TRUE(std::holds_alternative<FileDescriptor>(connected)) << i;
+        silent.push_back(std::move(std::get<FileDescriptor>(connected)));
+    }
+    // Each waits for its request line for 10 s: give the pool time to take up what it will.
+    std::this_thread::sleep_for(300ms);
+    EXPECT_LE(testing::threadCount(), before + AIControlListener::maxConnections + 1);
+    silent.clear();
+    const auto started = Clock::now();
+    EXPECT_EQ(client(5).send(AIControlRequest::status()), okReply("fine"));
+    EXPECT_LT(Clock::now() - started, 3s) << "the threads are free again once their clients left";
+}
+
+// Out of descriptors, the listener waits for one to come free instead of trying again at once.
+TEST_F(AIControlTransport, RunningOutOfDescriptorsIsNoBusyLoop) {
+    AIControlListener listener(path, handler);
+    // The clients' sockets are made first; once no descriptor is left, their connections can't be accepted.
+    std::vector<FileDescriptor> clients;
+    for (int i = 0; i < 3; ++i) {
+        clients.emplace_back(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    }
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    const int lowestFree = ::dup(0);
+    ::close(lowestFree);
+    const rlimit none{static_cast<rlim_t>(lowestFree), saved.rlim_max};
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
+    const auto address = UnixSocket::address(path);
+    for (const auto& client : clients) {
+        EXPECT_EQ(::connect(client.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    }
+    const auto cpu = [] {
+        rusage usage{};
+        ::getrusage(RUSAGE_SELF, &usage);
+        return std::chrono::seconds(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+               std::chrono::microseconds(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+    };
+    const auto cpuBefore = cpu();
+    std::this_thread::sleep_for(1s);
+    const auto spent = cpu() - cpuBefore;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+    EXPECT_LT(spent, 150ms) << "the accept loop spun";
+    // With descriptors again, the waiting clients are served.
+    UnixSocket::writeAll(clients.back().get(), UnixSocket::encodeLine(AIControlRequest::status()));
+    const auto line = UnixSocket::readLine(clients.back().get(), Clock::now() + 5s, 1024);
+    ASSERT_TRUE(line);
+    EXPECT_EQ(JSONTree::decode<AIControlReply>(JSONTree::parse(*line)), okReply("fine"));
+}
+
+// A time-out far beyond the clock's range waits as long as a day would, not not at all.
+TEST_F(AIControlTransport, HugeTimeOutsStillWaitForTheReply) {
+    AIControlListener listener(path, handler);
+    for (const double timeout : {1e300, std::numeric_limits<double>::infinity(), std::nan("")}) {
+        auto c = client();
+        c.replyTimeoutOverride = timeout;
+        EXPECT_EQ(c.send(AIControlRequest::status()), okReply("fine")) << timeout;
+    }
+    std::stop_source stop;
+    auto waiting = std::async(std::launch::async, [&] {
+        return client().send(AIControlRequest::waitForRecording(1e300), stop.get_token());
+    });
+    ASSERT_TRUE(handled.waitFor(4)) << "the request never reached the handler";
+    std::this_thread::sleep_for(300ms);
+    stop.request_stop();
+    EXPECT_EQ(waiting.get(), AIControlReply::failure("Cancelled.")) << "it waited until cancelled";
+}
+
 TEST_F(AIControlTransport, StoppingCancelsWhatIsInFlightAndWaitsForIt) {
     AIControlListener listener(path, handler);
     auto slow = std::async(std::launch::async, [&] { return client().send(AIControlRequest::waitForRecording(600)); });
     auto connected = UnixSocket::connect(path);  // a client that never sends its request
     const FileDescriptor silent = std::move(std::get<FileDescriptor>(connected));
-    while (handled == 0) {
-        std::this_thread::sleep_for(2ms);
-    }
+    ASSERT_TRUE(handled.waitFor(1)) << "the request never reached the handler";
     const auto stopping = Clock::now();
     listener.stop();
     EXPECT_LT(Clock::now() - stopping, 2s);
-    EXPECT_EQ(cancelled, 1) << "the handler has returned before stop() does";
+    EXPECT_EQ(cancelled.value(), 1) << "the handler has returned before stop() does";
     EXPECT_EQ(slow.get(), AIControlReply::failure("Tavrin stopped answering."));
     EXPECT_EQ(UnixSocket::readLine(silent.get(), Clock::now() + 1s, 1024), std::nullopt);
 }

@@ -5,9 +5,11 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -45,6 +47,49 @@ private:
     std::condition_variable changed_;
     std::vector<std::string> lines_;
 };
+
+// A count that other threads raise, with a wait for it to reach a value.
+class Counter {
+public:
+    void add() {
+        {
+            const std::lock_guard guard(mutex_);
+            ++count_;
+        }
+        changed_.notify_all();
+    }
+    int value() const {
+        const std::lock_guard guard(mutex_);
+        return count_;
+    }
+    // True once the count is at least the value; false when the time passed first.
+    bool waitFor(int count, std::chrono::milliseconds timeout = 5000ms) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, timeout, [&] { return count_ >= count; });
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    int count_ = 0;
+};
+
+// Waits until the token stops or the time passes; true when it stopped.
+inline bool waitForStop(std::stop_token stop, std::chrono::milliseconds limit) {
+    std::mutex mutex;
+    std::condition_variable_any wake;
+    std::unique_lock lock(mutex);
+    return wake.wait_for(lock, stop, limit, [&] { return stop.stop_requested(); });
+}
+
+// The threads of this process.
+inline std::size_t threadCount() {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+        ++count;
+    }
+    return count;
+}
 
 // Reads lines from a descriptor with a time limit, keeping what follows a line for the next call.
 class LineReader {

@@ -4,6 +4,7 @@
 
 #include "TavrinCore/AI/MCP/JSONValue.h"
 #include "TavrinCore/Foundation/JSONErrors.h"
+#include "TavrinCore/Foundation/JSONTree.h"
 
 namespace tavrin {
 namespace {
@@ -60,10 +61,27 @@ TEST(JSONValue, WritingAndReadingBackGivesAnEqualValue) {
     EXPECT_EQ(JSONValue::parse(*text), value);
 }
 
+// A number a double can't hold keeps its text, so that it is written back and compared exactly; one a double
+// holds is the double alone, however it was written.
+TEST(JSONValue, NumbersBeyondADoubleKeepTheirText) {
+    const JSONValue exact = JSONValue::parse("9007199254740993");
+    EXPECT_EQ(exact.compactText(), "9007199254740993");
+    EXPECT_EQ(exact.number(), 9007199254740992.0);
+    EXPECT_NE(exact, JSONValue::parse("9007199254740992"));
+    EXPECT_EQ(exact, JSONValue::parse("9.007199254740993e15"));
+    EXPECT_EQ(JSONValue::parse("[1e400]").compactText(), "[1e400]");
+    EXPECT_EQ(JSONValue::parse("7.50").compactText(), "7.5");
+    EXPECT_EQ(JSONValue::parse("9007199254740992").compactText(), "9007199254740992");
+    EXPECT_EQ(JSONValue::parse("-0.0"), JSONValue(0));
+    EXPECT_EQ(JSONValue::parse("1E2"), JSONValue(100));
+    EXPECT_EQ(JSONValue::parse("9007199254740993").toTree(), JSONTree(std::int64_t{9007199254740993}));
+}
+
 TEST(JSONValue, RefusesWhatIsNotOneJSONValue) {
-    for (const char* text : {"", "{", "[1,]", "{\"a\":1} x", "nul", "\"\xff\""}) {
+    for (const char* text : {"", "{", "[1,]", "{\"a\":1} x", "nul", "\"\xff\"", "01", "1.", "-"}) {
         EXPECT_THROW(JSONValue::parse(text), JSONParseError) << text;
     }
+    EXPECT_THROW(JSONValue::parse(std::string(600, '[') + std::string(600, ']')), JSONParseError) << "too deep";
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <set>
 #include <thread>
 
 #include "AITestSupport.h"
@@ -14,21 +14,11 @@ using namespace std::chrono_literals;
 using testing::LineCollector;
 using testing::messageWithID;
 
-// Waits until the request's stop token fires, or the time passes.
-bool waitForStop(std::chrono::milliseconds limit) {
-    const auto stop = MCPProgress::stopToken();
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!stop.stop_requested() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(5ms);
-    }
-    return stop.stop_requested();
-}
-
 class MCPConnectionTest : public ::testing::Test {
 protected:
     LineCollector out;
-    std::atomic<int> started{0};
-    std::atomic<int> stoppedEarly{0};
+    testing::Counter started;
+    testing::Counter stoppedEarly;
     std::function<void()> reportHook;
 
     std::shared_ptr<MCPConnection> connection = MCPConnection::make(
@@ -37,9 +27,9 @@ protected:
             std::vector<MCPTool>{
                 MCPTool{"wait", "", JSONValue::Object{},
                         [this](const JSONValue&) {
-                            ++started;
-                            if (waitForStop(3000ms)) {
-                                ++stoppedEarly;
+                            started.add();
+                            if (testing::waitForStop(MCPProgress::stopToken(), 3000ms)) {
+                                stoppedEarly.add();
                             }
                             return MCPToolResult::text("done");
                         }},
@@ -61,9 +51,7 @@ protected:
 
 TEST_F(MCPConnectionTest, CancellationReachesTheRunningCallAndDropsItsReply) {
     connection->receive(R"({"jsonrpc":"2.0","id":5,"method":"tools/call","params":{"name":"wait"}})");
-    while (started == 0) {
-        std::this_thread::sleep_for(1ms);
-    }
+    ASSERT_TRUE(started.waitFor(1)) << "the call never started";
     // A string id holding the same digits names another request.
     connection->receive(R"({"jsonrpc":"2.0","method":"notifications/cancelled","params":{"requestId":"5"}})");
     connection->receive(R"({"jsonrpc":"2.0","id":6,"method":"notifications/cancelled","params":{}})");
@@ -71,11 +59,11 @@ TEST_F(MCPConnectionTest, CancellationReachesTheRunningCallAndDropsItsReply) {
     ASSERT_TRUE(out.waitForCount(1));
     EXPECT_TRUE(messageWithID(out.lines(), 1));
     EXPECT_FALSE(connection->isIdle());
-    EXPECT_EQ(stoppedEarly, 0);
+    EXPECT_EQ(stoppedEarly.value(), 0);
 
     connection->receive(R"({"jsonrpc":"2.0","id":9,"method":"notifications/cancelled","params":{"requestId":5}})");
     ASSERT_TRUE(connection->waitUntilIdle(2000ms));
-    EXPECT_EQ(stoppedEarly, 1);
+    EXPECT_EQ(stoppedEarly.value(), 1);
     EXPECT_EQ(out.lines().size(), 1u) << "neither the cancelled call nor the cancellation is answered";
 }
 
@@ -94,12 +82,56 @@ TEST_F(MCPConnectionTest, IdleOnlyWhenNothingIsInFlight) {
 TEST_F(MCPConnectionTest, CancelAllWritesNoReplyOfARunningRequest) {
     connection->receive(R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"wait"}})");
     connection->receive(R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"wait"}})");
-    while (started < 2) {
-        std::this_thread::sleep_for(1ms);
-    }
+    ASSERT_TRUE(started.waitFor(2)) << "the calls never started";
     connection->cancelAll();
     ASSERT_TRUE(connection->waitUntilIdle(2000ms));
     EXPECT_TRUE(out.lines().empty());
+}
+
+// Ids are matched exactly as sent: cancelling one of two ids that one double holds cancels that one alone.
+TEST_F(MCPConnectionTest, IdsBeyondADoubleStayApart) {
+    connection->receive(R"({"jsonrpc":"2.0","id":9007199254740992,"method":"tools/call","params":{"name":"wait"}})");
+    connection->receive(R"({"jsonrpc":"2.0","id":9007199254740993,"method":"tools/call","params":{"name":"wait"}})");
+    ASSERT_TRUE(started.waitFor(2)) << "the calls never started";
+    connection->receive(R"({"jsonrpc":"2.0","method":"notifications/cancelled","params":{"requestId":9007199254740993}})");
+    ASSERT_TRUE(stoppedEarly.waitFor(1)) << "the cancellation reached no call";
+    ASSERT_TRUE(out.waitForCount(1, 5000ms)) << "the other call never answered";
+    ASSERT_TRUE(connection->waitUntilIdle(5000ms));
+    EXPECT_EQ(stoppedEarly.value(), 1);
+    ASSERT_EQ(out.lines().size(), 1u);
+    EXPECT_NE(out.lines()[0].find(R"("id":9007199254740992,)"), std::string::npos) << out.lines()[0];
+}
+
+// Tool calls share a bounded pool of threads; past what it runs and queues, a call is refused at once.
+TEST_F(MCPConnectionTest, ToolCallsShareABoundedPoolOfThreads) {
+    const std::size_t before = testing::threadCount();
+    const int calls = static_cast<int>(MCPConnection::maxRunningCalls + MCPConnection::maxWaitingCalls) + 20;
+    for (int id = 1; id <= calls; ++id) {
+        connection->receive(R"({"jsonrpc":"2.0","id":)" + std::to_string(id) +
+                            R"(,"method":"tools/call","params":{"name":"wait"}})");
+    }
+    ASSERT_TRUE(started.waitFor(static_cast<int>(MCPConnection::maxRunningCalls)));
+    EXPECT_LE(testing::threadCount(), before + MCPConnection::maxRunningCalls);
+    // The calls past the queue were refused at once as busy, each under its own id; a ping still gets through.
+    connection->receive(R"({"jsonrpc":"2.0","id":"p","method":"ping"})");
+    const auto lines = out.lines();
+    ASSERT_TRUE(messageWithID(lines, JSONValue("p")));
+    const JSONValue busy = MCPServer::resultJSON(MCPToolResult::error(std::string(MCPConnection::busyText)));
+    std::set<double> refused;
+    for (const auto& line : lines) {
+        const JSONValue reply = JSONValue::parse(line);
+        if (reply["id"]->number()) {
+            EXPECT_EQ(*reply["result"], busy) << line;
+            refused.insert(*reply["id"]->number());
+        }
+    }
+    EXPECT_GE(refused.size(), 20u);
+    EXPECT_LE(refused.size(), static_cast<std::size_t>(calls) - MCPConnection::maxRunningCalls);
+    EXPECT_EQ(started.value(), static_cast<int>(MCPConnection::maxRunningCalls)) << "the queue waits its turn";
+    // Cancelled, the running calls end and the queued ones never start.
+    connection->cancelAll();
+    ASSERT_TRUE(connection->waitUntilIdle(10000ms));
+    EXPECT_LE(started.value(), static_cast<int>(MCPConnection::maxRunningCalls + MCPConnection::maxWaitingCalls));
 }
 
 TEST_F(MCPConnectionTest, ProgressIsThrottledAndClamped) {

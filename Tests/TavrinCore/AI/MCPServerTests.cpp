@@ -95,6 +95,12 @@ TEST_F(MCPServerTest, EchoesIdsAsRead) {
     EXPECT_EQ(*reply(R"({"id":7.50,"method":"ping"})")["id"], JSONValue(7.5));
     EXPECT_EQ(*reply(R"({"id":"abc","method":"ping"})")["id"], JSONValue("abc"));
     EXPECT_EQ(*reply(R"({"id":[1,{"a":2}],"method":"ping"})")["id"], JSONValue(JSONValue::Array{1, JSONValue::Object{{"a", 2}}}));
+    // Numbers no double holds come back exactly as sent.
+    for (const std::string id : {"9007199254740993", "-9007199254740995", "18446744073709551617",
+                                 "123456789012345678901234567890", "0.10000000000000000001"}) {
+        EXPECT_EQ(*server.handle(R"({"id":)" + id + R"(,"method":"ping"})"),
+                  R"({"id":)" + id + R"(,"jsonrpc":"2.0","result":{}})");
+    }
 }
 
 TEST_F(MCPServerTest, CallsToolsWithTheirArguments) {

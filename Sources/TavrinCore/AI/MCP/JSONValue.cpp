@@ -1,7 +1,14 @@
 #include "TavrinCore/AI/MCP/JSONValue.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "TavrinCore/Foundation/JSONErrors.h"
 #include "TavrinCore/Foundation/JSONText.h"
 #include "TavrinCore/Foundation/JSONTree.h"
 
@@ -9,11 +16,123 @@ namespace tavrin {
 
 namespace {
 
+constexpr std::size_t maximumDepth = 512;
+
+// A JSON number's value in one spelling: the sign, the significant digits and the power of ten of the last one
+// ("-12e3" for -12000 and -1.2e4 alike), "0" for zero; empty for text that is no number.
+std::string canonicalDecimal(std::string_view text) {
+    std::string digits;
+    long long exponent = 0;
+    std::size_t i = 0;
+    const bool negative = i < text.size() && text[i] == '-';
+    i += negative ? 1 : 0;
+    bool fraction = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            if (!(digits.empty() && c == '0')) {
+                digits.push_back(c);
+            }
+            if (fraction) {
+                --exponent;
+            }
+        } else if (c == '.' && !fraction) {
+            fraction = true;
+        } else {
+            break;
+        }
+    }
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        long long power = 0;
+        const char* first = text.data() + i + 1;
+        if (first < text.data() + text.size() && *first == '+') {
+            ++first;
+        }
+        const auto [end, error] = std::from_chars(first, text.data() + text.size(), power);
+        if (error != std::errc() || end != text.data() + text.size()) {
+            return {};
+        }
+        exponent += power;
+    } else if (i != text.size()) {
+        return {};
+    }
+    while (!digits.empty() && digits.back() == '0') {
+        digits.pop_back();
+        ++exponent;
+    }
+    if (digits.empty()) {
+        return "0";
+    }
+    return (negative ? "-" : "") + digits + "e" + std::to_string(exponent);
+}
+
+// Builds a JSONValue straight from the parser's events, keeping each number's text where a double loses it.
+class ValueBuilder : public nlohmann::json_sax<nlohmann::json> {
+public:
+    JSONValue root;
+
+    bool null() override { return add(JSONValue()); }
+    bool boolean(bool value) override { return add(JSONValue(value)); }
+    bool number_integer(number_integer_t value) override { return add(JSONValue::numberText(std::to_string(value))); }
+    bool number_unsigned(number_unsigned_t value) override {
+        return add(JSONValue::numberText(std::to_string(value)));
+    }
+    bool number_float(number_float_t, const string_t& text) override { return add(JSONValue::numberText(text)); }
+    bool string(string_t& value) override { return add(JSONValue(std::move(value))); }
+    bool binary(binary_t&) override { return false; }
+    bool start_object(std::size_t) override { return open(JSONValue(JSONValue::Object{})); }
+    bool key(string_t& value) override {
+        key_ = std::move(value);
+        return true;
+    }
+    bool end_object() override { return close(); }
+    bool start_array(std::size_t) override { return open(JSONValue(JSONValue::Array{})); }
+    bool end_array() override { return close(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+private:
+    // The open containers, each with its value and, inside an object, the key it goes under.
+    struct Open {
+        JSONValue value;
+        std::string key;
+    };
+    std::vector<Open> stack_;
+    std::string key_;
+
+    bool add(JSONValue value) {
+        if (stack_.empty()) {
+            root = std::move(value);
+        } else if (auto* object = stack_.back().value.object()) {
+            (*object)[key_] = std::move(value);
+        } else {
+            stack_.back().value.appendElement(std::move(value));
+        }
+        return true;
+    }
+    bool open(JSONValue container) {
+        if (stack_.size() >= maximumDepth) {
+            return false;
+        }
+        stack_.push_back({std::move(container), std::move(key_)});
+        return true;
+    }
+    bool close() {
+        Open done = std::move(stack_.back());
+        stack_.pop_back();
+        key_ = std::move(done.key);
+        return add(std::move(done.value));
+    }
+};
+
 bool writeCompact(std::string& out, const JSONValue& value) {
     switch (value.kind()) {
     case JSONValue::Kind::null: out += "null"; return true;
     case JSONValue::Kind::boolean: out += *value.boolean() ? "true" : "false"; return true;
     case JSONValue::Kind::number: {
+        if (const std::string* exact = value.exactNumberText()) {
+            out += *exact;
+            return true;
+        }
         const double number = *value.number();
         if (!std::isfinite(number)) {
             return false;
@@ -68,10 +187,40 @@ std::optional<bool> JSONValue::boolean() const {
 }
 
 std::optional<double> JSONValue::number() const {
-    if (const auto* value = std::get_if<double>(&value_)) {
-        return *value;
+    if (const auto* value = std::get_if<Number>(&value_)) {
+        return value->value;
     }
     return std::nullopt;
+}
+
+const std::string* JSONValue::exactNumberText() const {
+    const auto* value = std::get_if<Number>(&value_);
+    return value != nullptr && !value->exactText.empty() ? &value->exactText : nullptr;
+}
+
+void JSONValue::appendElement(JSONValue element) {
+    if (auto* elements = std::get_if<Array>(&value_)) {
+        elements->push_back(std::move(element));
+    }
+}
+
+bool JSONValue::Number::operator==(const Number& other) const {
+    if (exactText.empty() && other.exactText.empty()) {
+        return value == other.value;
+    }
+    return !exactText.empty() && !other.exactText.empty() &&
+           canonicalDecimal(exactText) == canonicalDecimal(other.exactText);
+}
+
+JSONValue JSONValue::numberText(std::string_view text) {
+    double value = std::nan("");
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    if (std::isfinite(value) && canonicalDecimal(jsontext::shortestNumber(value)) == canonicalDecimal(text)) {
+        return JSONValue(value);
+    }
+    JSONValue number;
+    number.value_ = Number{value, std::string(text)};
+    return number;
 }
 
 const JSONValue* JSONValue::operator[](std::string_view key) const {
@@ -83,7 +232,15 @@ const JSONValue* JSONValue::operator[](std::string_view key) const {
     return nullptr;
 }
 
-JSONValue JSONValue::parse(std::string_view bytes) { return fromTree(JSONTree::parse(bytes)); }
+JSONValue JSONValue::parse(std::string_view bytes) {
+    ValueBuilder builder;
+    if (nlohmann::json::sax_parse(bytes.begin(), bytes.end(), &builder, nlohmann::json::input_format_t::json, true)) {
+        return std::move(builder.root);
+    }
+    // The tree's reader gives the same refusal with its reason and place.
+    JSONTree::parse(bytes);
+    throw JSONParseError("The data isn’t valid JSON.", 0);
+}
 
 std::optional<std::string> JSONValue::compactText() const {
     std::string out;
@@ -100,9 +257,9 @@ JSONValue JSONValue::fromTree(const JSONTree& tree) {
     switch (tree.kind()) {
     case JSONTree::Kind::null: return JSONValue();
     case JSONTree::Kind::boolean: return JSONValue(*tree.boolIf());
-    case JSONTree::Kind::integer:
-    case JSONTree::Kind::floating:
-    case JSONTree::Kind::decimal: return JSONValue(tree.number().value_or(std::nan("")));
+    case JSONTree::Kind::integer: return numberText(std::to_string(*tree.integerIf()));
+    case JSONTree::Kind::floating: return JSONValue(*tree.floatingIf());
+    case JSONTree::Kind::decimal: return numberText(tree.decimalIf()->digits);
     case JSONTree::Kind::string: return JSONValue(*tree.stringIf());
     case JSONTree::Kind::array: {
         Array array;
@@ -127,7 +284,16 @@ JSONTree JSONValue::toTree() const {
     switch (kind()) {
     case Kind::null: return JSONTree();
     case Kind::boolean: return JSONTree(*boolean());
-    case Kind::number: return JSONTree(*number());
+    case Kind::number: {
+        std::int64_t integer = 0;
+        if (const std::string* exact = exactNumberText()) {
+            const auto [end, error] = std::from_chars(exact->data(), exact->data() + exact->size(), integer);
+            if (error == std::errc() && end == exact->data() + exact->size()) {
+                return JSONTree(integer);
+            }
+        }
+        return JSONTree(*number());
+    }
     case Kind::string: return JSONTree(*string());
     case Kind::array: {
         JSONTree::Array result;

@@ -8,15 +8,21 @@ namespace tavrin {
 
 MCPLineReader::MCPLineReader(int fd, std::string alreadyRead) : fd_(fd), buffer_(std::move(alreadyRead)) {}
 
-std::optional<std::string> MCPLineReader::next() {
+std::optional<MCPLineReader::Line> MCPLineReader::next() {
     std::size_t searchFrom = start_;
     for (;;) {
         if (const auto end = buffer_.find('\n', searchFrom); end != std::string::npos) {
-            std::string line = buffer_.substr(start_, end - start_);
-            start_ = end + 1;
-            if (!line.empty() && line.back() == '\r') {
-                line.pop_back();
+            Line line;
+            if (skipping_) {
+                skipping_ = false;
+                line.tooLong = true;
+            } else {
+                line.text = buffer_.substr(start_, end - start_);
+                if (!line.text.empty() && line.text.back() == '\r') {
+                    line.text.pop_back();
+                }
             }
+            start_ = end + 1;
             // Keep the buffer from growing with lines already handed out.
             if (start_ > 65536 && start_ * 2 > buffer_.size()) {
                 buffer_.erase(0, start_);
@@ -24,12 +30,22 @@ std::optional<std::string> MCPLineReader::next() {
             }
             return line;
         }
+        if (skipping_ || buffer_.size() - start_ > maxLineBytes) {
+            // No line feed within the limit: drop what there is and skip on to the end of the line.
+            skipping_ = true;
+            buffer_.clear();
+            start_ = 0;
+        }
         searchFrom = buffer_.size();
         if (ended_) {
+            if (skipping_) {
+                skipping_ = false;
+                return Line{{}, true};
+            }
             if (start_ < buffer_.size()) {
-                std::string line = buffer_.substr(start_);
+                std::string text = buffer_.substr(start_);
                 start_ = buffer_.size();
-                return line;
+                return Line{std::move(text), false};
             }
             return std::nullopt;
         }
@@ -70,18 +86,24 @@ void run(MCPConnection& connection, const Options& options) {
         connection.receive(*options.handOver.pendingLine);
     }
     MCPLineReader reader(options.input, options.handOver.unreadInput);
-    while (auto line = reader.next()) {
-        if (isBlank(*line)) {
+    while (auto next = reader.next()) {
+        if (next->tooLong) {
+            // Answered as any line that is no JSON message: -32700 "Parse error" with a null id.
+            connection.receive(std::string());
+            continue;
+        }
+        std::string& line = next->text;
+        if (isBlank(line)) {
             continue;
         }
         if (options.startStamp &&
             MCPReload::shouldRestart(*options.startStamp, MCPReload::Stamp::of(options.executable),
                                      connection.isIdle())) {
             log(options, "Tavrin was updated; restarting as the new version");
-            const int error = options.restart(options.executable, *line, reader.unread());
+            const int error = options.restart(options.executable, line, reader.unread());
             log(options, "restart failed (errno " + std::to_string(error) + "); carrying on with this version");
         }
-        connection.receive(std::move(*line));
+        connection.receive(std::move(line));
     }
     log(options, "input closed: the client ended the connection");
     connection.cancelAll();

@@ -12,13 +12,21 @@
 namespace tavrin {
 
 // Reads lines from a descriptor in chunks. A line ends at a line feed; a carriage return before it is dropped.
+// A line longer than maxLineBytes is never held: its bytes are skipped to its end and it is reported as too long.
 class MCPLineReader {
 public:
+    // Far above any request a client sends; the application takes none larger than 4 MiB.
+    static constexpr std::size_t maxLineBytes = 8 * 1024 * 1024;
+
+    struct Line {
+        std::string text;     // without its terminator; empty for a line that was too long
+        bool tooLong = false;
+    };
+
     explicit MCPLineReader(int fd, std::string alreadyRead = {});
 
-    // The next line without its terminator; absent at the end of input (a last line without a line feed is
-    // still returned).
-    std::optional<std::string> next();
+    // The next line; absent at the end of input (a last line without a line feed is still returned).
+    std::optional<Line> next();
     // The bytes read from the descriptor but not yet returned as lines.
     std::string_view unread() const { return std::string_view(buffer_).substr(start_); }
 
@@ -27,6 +35,7 @@ private:
     std::string buffer_;
     std::size_t start_ = 0;
     bool ended_ = false;
+    bool skipping_ = false;  // inside a line that is too long
 };
 
 // The reading side of the MCP mode: hands every non-blank input line to the connection and restarts the process
