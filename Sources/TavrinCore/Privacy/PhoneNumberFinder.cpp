@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
+#include <optional>
 #include <limits>
 #include <memory>
 #include <set>
@@ -30,8 +32,10 @@ constexpr int32_t contextLength = 64;
 // The library gives up on a text after this many rejected candidates; a window holds far fewer, so it never does
 // and every candidate of the window is tried. Work stays bounded by the window's length and the time limit.
 constexpr int triesPerWindow = std::numeric_limits<int>::max();
-// The library's time for one text. An ordinary line takes well under a millisecond; text built to be slow stops here.
-constexpr std::chrono::milliseconds timeLimit(100);
+// The library's time for one text, counted in processor time of the calling thread so that a busy machine does
+// not cut a search short. An ordinary line takes well under a millisecond, and a row of a table with a hundred
+// numbers that are no phone numbers a few milliseconds; text built to be slow stops here.
+constexpr std::chrono::nanoseconds timeLimit = std::chrono::milliseconds(250);
 // No phone number has more digits than this.
 constexpr int32_t longestDigitRun = 15;
 
@@ -60,6 +64,12 @@ icu::UnicodeString withoutLongDigitRuns(const icu::UnicodeString& text) {
         i = i < length ? text.moveIndex32(i, 1) : length + 1;
     }
     return result;
+}
+
+std::chrono::nanoseconds threadTime() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
 }
 
 int32_t alignedToCodePoint(const icu::UnicodeString& text, int32_t offset) {
@@ -101,7 +111,10 @@ const PhoneNumberFinder* PhoneNumberFinder::shared() {
         }
         // The library must never write what it parses anywhere.
         util->SetLogger(new i18n::phonenumbers::NullLogger());
-        return std::make_unique<const PhoneNumberFinder>(defaultRegion());
+        auto made = std::make_unique<const PhoneNumberFinder>(defaultRegion());
+        // The library builds its patterns on first use; build them now, so that no text's time pays for them.
+        made->candidates(icu::UnicodeString(u"+1 (415) 555-0132"));
+        return made;
     }();
     return finder.get();
 }
@@ -115,9 +128,12 @@ PhoneNumberFinder::Candidates PhoneNumberFinder::candidates(const icu::UnicodeSt
 
     std::string window;
     std::vector<int32_t> unitOfByte;
-    const auto deadline = std::chrono::steady_clock::now() + timeLimit;
+    // Only the library's own work counts against the time limit: the scan for digits is linear and cheap.
+    std::chrono::nanoseconds spent{0};
+    std::optional<std::chrono::nanoseconds> windowStart;
     const auto cutShort = [&] {
-        return found.size() >= candidateLimit || std::chrono::steady_clock::now() >= deadline;
+        const auto inWindow = windowStart ? threadTime() - *windowStart : std::chrono::nanoseconds(0);
+        return found.size() >= candidateLimit || spent + inWindow >= timeLimit;
     };
     int32_t core = 0;
     for (; core < length && !cutShort();) {
@@ -142,6 +158,7 @@ PhoneNumberFinder::Candidates PhoneNumberFinder::candidates(const icu::UnicodeSt
             }
             unitOfByte.push_back(end - begin);
 
+            windowStart = threadTime();
             PhoneNumberMatcher matcher(util, window, region_, PhoneNumberMatcher::POSSIBLE, triesPerWindow);
             PhoneNumberMatch match;
             bool windowDone = false;
@@ -156,6 +173,8 @@ PhoneNumberFinder::Candidates PhoneNumberFinder::candidates(const icu::UnicodeSt
                     found.emplace_back(start, begin + unitOfByte[endByte]);
                 }
             }
+            spent += threadTime() - *windowStart;
+            windowStart.reset();
             if (!windowDone) {
                 result.complete = false;
                 return result;

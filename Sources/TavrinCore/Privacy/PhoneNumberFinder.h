@@ -33,8 +33,8 @@ public:
     };
 
     // The candidates in the text, up to candidateLimit of them. The number library is slow on text dense with
-    // digits, so a text gets 100 ms of its time at most; no real line comes near that. Either limit ends the
-    // search early and makes the result incomplete.
+    // digits, so a text gets 250 ms of its processor time at most; no real line comes near that. Either limit ends
+    // the search early and makes the result incomplete.
     Candidates candidates(const icu::UnicodeString& text) const;
 
 private:

@@ -155,7 +155,7 @@ TEST(CLI, OtherArgumentsNameNoMode) {
 // The executable ignores SIGXFSZ: past the file-size limit its writes fail and it goes on, rather than being
 // ended by the signal. With a limit of 0 bytes even the version line can't be written.
 TEST(Executable, OutlivesAFileSizeLimit) {
-    TemporaryDirectory folder;
+    testing::TemporaryDirectory folder;
     const std::string output = (folder / "out.txt").string();
     const char* const arguments[] = {TAVRIN_EXECUTABLE, "--version", nullptr};
     const pid_t child = ::fork();

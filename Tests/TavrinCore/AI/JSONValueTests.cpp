@@ -69,7 +69,7 @@ TEST(JSONValue, NumbersBeyondADoubleKeepTheirText) {
     EXPECT_EQ(exact.number(), 9007199254740992.0);
     EXPECT_NE(exact, JSONValue::parse("9007199254740992"));
     EXPECT_EQ(exact, JSONValue::parse("9.007199254740993e15"));
-    EXPECT_EQ(JSONValue::parse("[1e400]").compactText(), "[1e400]");
+    EXPECT_EQ(JSONValue::parse("[123456789012345678901234567890]").compactText(), "[123456789012345678901234567890]");
     EXPECT_EQ(JSONValue::parse("7.50").compactText(), "7.5");
     EXPECT_EQ(JSONValue::parse("9007199254740992").compactText(), "9007199254740992");
     EXPECT_EQ(JSONValue::parse("-0.0"), JSONValue(0));

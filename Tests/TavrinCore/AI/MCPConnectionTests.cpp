@@ -114,8 +114,8 @@ TEST_F(MCPConnectionTest, ToolCallsShareABoundedPoolOfThreads) {
     EXPECT_LE(testing::threadCount(), before + MCPConnection::maxRunningCalls);
     // The calls past the queue were refused at once as busy, each under its own id; a ping still gets through.
     connection->receive(R"({"jsonrpc":"2.0","id":"p","method":"ping"})");
+    ASSERT_TRUE(out.waitFor([](const auto& lines) { return messageWithID(lines, JSONValue("p")).has_value(); }));
     const auto lines = out.lines();
-    ASSERT_TRUE(messageWithID(lines, JSONValue("p")));
     const JSONValue busy = MCPServer::resultJSON(MCPToolResult::error(std::string(MCPConnection::busyText)));
     std::set<double> refused;
     for (const auto& line : lines) {
@@ -174,10 +174,12 @@ TEST_F(MCPConnectionTest, HeartbeatReportsElapsedTimeBelowOne) {
             fractions.push_back(*(*message["params"])["progress"]->number());
         }
     }
-    // Every 0.05 s, throttled to one per 0.5 s: about three reports, the elapsed seconds themselves, at most 0.99.
+    // Every 0.05 s, throttled to one per 0.5 s: about three reports, the elapsed seconds themselves (the first one
+    // period after the start at the soonest), at most 0.99.
     ASSERT_GE(fractions.size(), 2u);
     EXPECT_LE(fractions.size(), 4u);
-    EXPECT_NEAR(fractions[0], 0.05, 0.04);
+    EXPECT_GE(fractions[0], 0.05);
+    EXPECT_LT(fractions[0], fractions[1]);
     EXPECT_EQ(fractions.back(), 0.99);
 }
 

@@ -32,9 +32,10 @@ TEST(MCPInputLoop, AnOverlongLineIsRefusedAsAParseError) {
         FileDescriptor::writeAll(input[1], R"({"jsonrpc":"2.0","id":0,"method":"ping"})" "\n");
         FileDescriptor::writeAll(input[1], overlong);
         FileDescriptor::writeAll(input[1], R"({"jsonrpc":"2.0","id":2,"method":"ping"})" "\n");
-        ::close(input[1]);
     });
     writer.join();
+    EXPECT_TRUE(out.waitForCount(3));
+    ::close(input[1]);  // the end of input cancels whatever is still running: close only once all is answered
     loop.join();
     ::close(input[0]);
     EXPECT_EQ(out.lines(), (std::vector<std::string>{R"({"id":0,"jsonrpc":"2.0","result":{}})",

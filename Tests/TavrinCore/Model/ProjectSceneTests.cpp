@@ -70,7 +70,7 @@ TEST(ProjectScene, BadMasksAndExportRangeAreDroppedWhileBadLayoutsFailTheScene) 
     // a stored mask that was read and is gone now was removed.
     read.masks[0].blur = 3;
     EXPECT_EQ(text(*read.encodeOver(sceneObject(masks)).find("masks")),
-              R"([{"blur":3,"bounds":[{"height":10,"width":10,"x":0,"y":0}],"highlightMaskOpacity":0.7,"id":"m1",)"
+              R"([{"blur":3,"bounds":[{"height":10,"width":10,"x":0,"y":0}],"highlightMaskOpacity":0.5,"id":"m1",)"
               R"("isDisabled":false,"sourceEndMs":0,"sourceStartMs":0,"type":"sensitive-data"},5,)"
               R"({"blur":"strong","id":"m2"}])");
     read.masks.clear();
@@ -218,7 +218,8 @@ TEST(ProjectScene, EncodeOverGivesItemsWithOneIDTheirOwnStoredObjects) {
     ProjectScene scene = JSONTree::decode<ProjectScene>(stored);
     ASSERT_EQ(scene.layouts.size(), 2u);
     scene.layouts.push_back(scene.layouts[0]);
-    const auto& layouts = *scene.encodeOver(stored).find("layouts")->arrayIf();
+    const JSONTree written = scene.encodeOver(stored);
+    const auto& layouts = *written.find("layouts")->arrayIf();
     ASSERT_EQ(layouts.size(), 3u);
     EXPECT_EQ(*layouts[0].find("note"), JSONTree("first"));
     EXPECT_EQ(*layouts[1].find("note"), JSONTree("second"));

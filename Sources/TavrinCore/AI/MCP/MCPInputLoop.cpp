@@ -13,7 +13,7 @@ std::optional<MCPLineReader::Line> MCPLineReader::next() {
     for (;;) {
         if (const auto end = buffer_.find('\n', searchFrom); end != std::string::npos) {
             Line line;
-            if (skipping_) {
+            if (skipping_ || end - start_ > maxLineBytes) {
                 skipping_ = false;
                 line.tooLong = true;
             } else {
