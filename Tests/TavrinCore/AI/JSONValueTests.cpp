@@ -75,6 +75,11 @@ TEST(JSONValue, NumbersBeyondADoubleKeepTheirText) {
     EXPECT_EQ(JSONValue::parse("-0.0"), JSONValue(0));
     EXPECT_EQ(JSONValue::parse("1E2"), JSONValue(100));
     EXPECT_EQ(JSONValue::parse("9007199254740993").toTree(), JSONTree(std::int64_t{9007199254740993}));
+    // Powers of ten at the edge of what can be read and beyond are kept as text and compared without overflowing.
+    for (const std::string text : {"50e9223372036854775807", "-0.5e-9223372036854775808", "1e99999999999999999999"}) {
+        EXPECT_EQ(JSONValue::numberText(text).compactText(), text);
+        EXPECT_EQ(JSONValue::numberText(text), JSONValue::numberText(text)) << text;
+    }
 }
 
 TEST(JSONValue, RefusesWhatIsNotOneJSONValue) {

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -18,9 +19,9 @@ namespace {
 
 constexpr std::size_t maximumDepth = 512;
 
-// A JSON number's value in one spelling: the sign, the significant digits and the power of ten of the last one
-// ("-12e3" for -12000 and -1.2e4 alike), "0" for zero; empty for text that is no number.
-std::string canonicalDecimal(std::string_view text) {
+}  // namespace
+
+std::string JSONValue::canonicalNumberText(std::string_view text) {
     std::string digits;
     long long exponent = 0;
     std::size_t i = 0;
@@ -49,8 +50,13 @@ std::string canonicalDecimal(std::string_view text) {
             ++first;
         }
         const auto [end, error] = std::from_chars(first, text.data() + text.size(), power);
-        if (error != std::errc() || end != text.data() + text.size()) {
+        if ((error != std::errc() && error != std::errc::result_out_of_range) || end != text.data() + text.size()) {
             return {};
+        }
+        // Powers this far out leave no room to add the digits' own: such a number is kept as it was spelt.
+        constexpr long long farthest = std::numeric_limits<long long>::max() / 2;
+        if (error == std::errc::result_out_of_range || power > farthest || power < -farthest) {
+            return std::string(text);
         }
         exponent += power;
     } else if (i != text.size()) {
@@ -65,6 +71,8 @@ std::string canonicalDecimal(std::string_view text) {
     }
     return (negative ? "-" : "") + digits + "e" + std::to_string(exponent);
 }
+
+namespace {
 
 // Builds a JSONValue straight from the parser's events, keeping each number's text where a double loses it.
 class ValueBuilder : public nlohmann::json_sax<nlohmann::json> {
@@ -209,13 +217,13 @@ bool JSONValue::Number::operator==(const Number& other) const {
         return value == other.value;
     }
     return !exactText.empty() && !other.exactText.empty() &&
-           canonicalDecimal(exactText) == canonicalDecimal(other.exactText);
+           canonicalNumberText(exactText) == canonicalNumberText(other.exactText);
 }
 
 JSONValue JSONValue::numberText(std::string_view text) {
     double value = std::nan("");
     std::from_chars(text.data(), text.data() + text.size(), value);
-    if (std::isfinite(value) && canonicalDecimal(jsontext::shortestNumber(value)) == canonicalDecimal(text)) {
+    if (std::isfinite(value) && canonicalNumberText(jsontext::shortestNumber(value)) == canonicalNumberText(text)) {
         return JSONValue(value);
     }
     JSONValue number;

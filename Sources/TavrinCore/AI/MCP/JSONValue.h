@@ -38,6 +38,10 @@ public:
     JSONValue(I value) : value_(Number{static_cast<double>(value), {}}) {}
     // A number written in JSON text, such as "9007199254740993"; the text is kept when the double is inexact.
     static JSONValue numberText(std::string_view text);
+    // A JSON number's text in one spelling per value: its significant digits and the power of ten of the last
+    // ("-12e3" for -12000 and -1.2e4 alike, "0" for zero); the text itself for a power of ten beyond ±2^62; empty
+    // for text that is no number.
+    static std::string canonicalNumberText(std::string_view text);
     JSONValue(std::string value) : value_(std::move(value)) {}
     JSONValue(std::string_view value) : value_(std::string(value)) {}
     JSONValue(const char* value) : value_(std::string(value)) {}

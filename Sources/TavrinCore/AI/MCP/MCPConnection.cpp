@@ -98,7 +98,12 @@ MCPConnection::MCPConnection(std::shared_ptr<const MCPServer> server, Emit emit)
       tools_(std::make_shared<Pool>(maxRunningCalls, maxWaitingCalls)),
       quick_(std::make_shared<Pool>(1, maxQuickLines)) {}
 
-std::string MCPConnection::requestKey(const JSONValue& id) { return id.compactText().value_or(std::string()); }
+std::string MCPConnection::requestKey(const JSONValue& id) {
+    if (const std::string* exact = id.exactNumberText()) {
+        return JSONValue::canonicalNumberText(*exact);
+    }
+    return id.compactText().value_or(std::string());
+}
 
 void MCPConnection::receive(std::string line) {
     std::optional<JSONValue> message;

@@ -46,7 +46,8 @@ public:
     // Waits until no line is in flight, at most the given time when one is given; true when idle.
     bool waitUntilIdle(std::optional<std::chrono::milliseconds> timeout = std::nullopt);
 
-    // A request's key: the compact text of its id, so the string "5" and the number 5 differ; empty when the id
+    // A request's key: the compact text of its id, so the string "5" and the number 5 differ; for a number that no
+    // double holds, its canonical text, so that every spelling of one value names one request; empty when the id
     // cannot be written.
     static std::string requestKey(const JSONValue& id);
 
