@@ -22,9 +22,9 @@ std::vector<std::string> segmentNames(std::string_view text);
 // <cache>/<name without extension>.mp4, or gives that movie when it is there already and not older than the
 // playlist. The name is the playlist's path relative to its recording folder, so that playlists of one name in
 // different folders get movies of their own ("camera/index.m3u8" gives <cache>/camera/index.mp4); empty, the
-// playlist's file name. A name that is absolute or climbs with ".." is refused with StudioError invalidFormat. Joins of one movie are serialised; each writes its own work file beside the movie and moves it
-// into place only when every segment was appended and the file is on disk, so a movie under the final name is
-// always whole. Throws StudioError missingMedia "empty playlist <name>" for a playlist without segments and
+// playlist's file name. A name that is absolute or climbs with ".." is refused with StudioError invalidFormat.
+// Joins of one movie are serialised; each writes its own work file beside the movie and moves it into place only
+// when every segment was appended and the file is on disk, so a movie under the final name is always whole. Throws StudioError missingMedia "empty playlist <name>" for a playlist without segments and
 // "missing segment <segment> of <name>" for a segment that can't be read; StudioError invalidFormat for a
 // segment name that leads out of the playlist's folder; FileSystemError for a playlist that can't be read as
 // UTF-8 text and for other file-system failures.

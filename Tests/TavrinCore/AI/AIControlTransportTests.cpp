@@ -161,6 +161,13 @@ protected:
     };
 
     AIControlClient client(double startTimeout = 0.3) { return AIControlClient(path, nullptr, startTimeout); }
+    // A client for requests that hang until cancelled: if the cancellation never comes, it gives up after a few
+    // seconds, and the test fails instead of waiting out the request's own time-out.
+    AIControlClient patientClient() {
+        AIControlClient bounded = client();
+        bounded.replyTimeoutOverride = 5;
+        return bounded;
+    }
 
     void waitForCancelled(int count) {
         EXPECT_TRUE(cancelled.waitFor(count, 3s)) << "cancelled " << cancelled.value() << " of " << count;
@@ -283,7 +290,7 @@ TEST_F(AIControlTransport, CancellationOnBothSides) {
     AIControlListener listener(path, handler);
     std::stop_source stop;
     auto pending = std::async(std::launch::async, [&] {
-        return client().send(AIControlRequest::waitForRecording(600), stop.get_token());
+        return patientClient().send(AIControlRequest::waitForRecording(600), stop.get_token());
     });
     ASSERT_TRUE(handled.waitFor(1)) << "the request never reached the handler";
     const auto cancelledAt = Clock::now();
@@ -333,21 +340,23 @@ TEST_F(AIControlTransport, ServesConnectionsAtTheSameTime) {
     AIControlListener listener(path, handler);
     std::stop_source stop;
     auto slow = std::async(std::launch::async,
-                           [&] { return client().send(AIControlRequest::waitForRecording(600), stop.get_token()); });
+                           [&] { return patientClient().send(AIControlRequest::waitForRecording(600), stop.get_token()); });
     ASSERT_TRUE(handled.waitFor(1)) << "the request never reached the handler";
     const auto started = Clock::now();
     EXPECT_EQ(client().send(AIControlRequest::status()), okReply("fine"));
     EXPECT_LT(Clock::now() - started, 1s);
     stop.request_stop();
-    slow.get();
+    EXPECT_EQ(slow.get(), AIControlReply::failure("Cancelled."));
 }
 
 // Idle connections take a thread each only up to the cap; the rest wait until one is free.
 TEST_F(AIControlTransport, ConnectionsShareABoundedPoolOfThreads) {
     AIControlListener listener(path, handler);
     const std::size_t before = testing::threadCount();
+    // More than the cap, yet few enough beyond it to fit the listen backlog, where a connection waits without
+    // blocking its client.
     std::vector<FileDescriptor> silent;
-    for (int i = 0; i < 200; ++i) {
+    for (std::size_t i = 0; i < AIControlListener::maxConnections + 12; ++i) {
         auto connected = UnixSocket::connect(path);
         ASSERT_TRUE(std::holds_alternative<FileDescriptor>(connected)) << i;
         silent.push_back(std::move(std::get<FileDescriptor>(connected)));
@@ -359,6 +368,34 @@ TEST_F(AIControlTransport, ConnectionsShareABoundedPoolOfThreads) {
     const auto started = Clock::now();
     EXPECT_EQ(client(5).send(AIControlRequest::status()), okReply("fine"));
     EXPECT_LT(Clock::now() - started, 3s) << "the threads are free again once their clients left";
+}
+
+// With no thread to spare, each connection is served on the thread that accepted it, one after the other, rather
+// than the process ending on the failed start of a thread.
+TEST_F(AIControlTransport, ConnectionsAreServedWhenNoThreadCanBeStarted) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            AIControlListener listener(path, handler, testing::threadlessUser());
+            if (!testing::threadless(folder.path())) {
+                ::_exit(2);
+            }
+            for (int i = 0; i < 3; ++i) {
+                auto connected = UnixSocket::connect(path);
+                if (!std::holds_alternative<FileDescriptor>(connected)) {
+                    ::_exit(3);
+                }
+                const FileDescriptor fd = std::move(std::get<FileDescriptor>(connected));
+                UnixSocket::writeAll(fd.get(), UnixSocket::encodeLine(AIControlRequest::status()));
+                const auto line = UnixSocket::readLine(fd.get(), Clock::now() + 5s, 1024);
+                if (!line || JSONTree::decode<AIControlReply>(JSONTree::parse(*line)) != okReply("fine")) {
+                    ::_exit(4);
+                }
+            }
+            std::filesystem::remove_all(folder.path());
+            ::_exit(0);  // before the leak check, which needs a thread of its own
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 // Out of descriptors, the listener waits for one to come free instead of trying again at once.
@@ -412,12 +449,16 @@ TEST_F(AIControlTransport, HugeTimeOutsStillWaitForTheReply) {
     ASSERT_TRUE(handled.waitFor(4)) << "the request never reached the handler";
     std::this_thread::sleep_for(300ms);
     stop.request_stop();
+    if (waiting.wait_for(3s) != std::future_status::ready) {
+        ADD_FAILURE() << "the client missed its cancellation";
+        listener.stop();  // hangs up on it
+    }
     EXPECT_EQ(waiting.get(), AIControlReply::failure("Cancelled.")) << "it waited until cancelled";
 }
 
 TEST_F(AIControlTransport, StoppingCancelsWhatIsInFlightAndWaitsForIt) {
     AIControlListener listener(path, handler);
-    auto slow = std::async(std::launch::async, [&] { return client().send(AIControlRequest::waitForRecording(600)); });
+    auto slow = std::async(std::launch::async, [&] { return patientClient().send(AIControlRequest::waitForRecording(600)); });
     auto connected = UnixSocket::connect(path);  // a client that never sends its request
     const FileDescriptor silent = std::move(std::get<FileDescriptor>(connected));
     ASSERT_TRUE(handled.waitFor(1)) << "the request never reached the handler";
@@ -425,6 +466,7 @@ TEST_F(AIControlTransport, StoppingCancelsWhatIsInFlightAndWaitsForIt) {
     listener.stop();
     EXPECT_LT(Clock::now() - stopping, 2s);
     EXPECT_EQ(cancelled.value(), 1) << "the handler has returned before stop() does";
+    EXPECT_EQ(slow.wait_for(1s), std::future_status::ready) << "the client was not hung up on";
     EXPECT_EQ(slow.get(), AIControlReply::failure("Tavrin stopped answering."));
     EXPECT_EQ(UnixSocket::readLine(silent.get(), Clock::now() + 1s, 1024), std::nullopt);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <grp.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -89,6 +91,30 @@ inline std::size_t threadCount() {
         ++count;
     }
     return count;
+}
+
+// The user that a process runs as once threadless() has taken effect: "nobody" for root, since no thread limit
+// binds root; else the user itself.
+inline uid_t threadlessUser() { return ::geteuid() == 0 ? 65534 : ::geteuid(); }
+
+// For a child process only: from now on no thread can be started, as on a machine at its thread limit (a limit
+// of one process for the user, who runs more). Root hands the folder and everything in it to threadlessUser() and
+// becomes that user first. False when this can't be done.
+inline bool threadless(const std::filesystem::path& folder = {}) {
+    if (::geteuid() == 0) {
+        const uid_t user = threadlessUser();
+        if (!folder.empty()) {
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+                ::lchown(entry.path().c_str(), user, user);
+            }
+            ::lchown(folder.c_str(), user, user);
+        }
+        if (::setgroups(0, nullptr) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0) {
+            return false;
+        }
+    }
+    const rlimit one{1, 1};
+    return ::setrlimit(RLIMIT_NPROC, &one) == 0;
 }
 
 // Reads lines from a descriptor with a time limit, keeping what follows a line for the next call.

@@ -93,13 +93,13 @@ TEST_F(MCPConnectionTest, IdsBeyondADoubleStayApart) {
     connection->receive(R"({"jsonrpc":"2.0","id":9007199254740992,"method":"tools/call","params":{"name":"wait"}})");
     connection->receive(R"({"jsonrpc":"2.0","id":9007199254740993,"method":"tools/call","params":{"name":"wait"}})");
     ASSERT_TRUE(started.waitFor(2)) << "the calls never started";
-    connection->receive(R"({"jsonrpc":"2.0","method":"notifications/cancelled","params":{"requestId":9007199254740993}})");
+    connection->receive(R"({"jsonrpc":"2.0","method":"notifications/cancelled","params":{"requestId":9007199254740992}})");
     ASSERT_TRUE(stoppedEarly.waitFor(1)) << "the cancellation reached no call";
     ASSERT_TRUE(out.waitForCount(1, 5000ms)) << "the other call never answered";
     ASSERT_TRUE(connection->waitUntilIdle(5000ms));
     EXPECT_EQ(stoppedEarly.value(), 1);
     ASSERT_EQ(out.lines().size(), 1u);
-    EXPECT_NE(out.lines()[0].find(R"("id":9007199254740992,)"), std::string::npos) << out.lines()[0];
+    EXPECT_NE(out.lines()[0].find(R"("id":9007199254740993,)"), std::string::npos) << out.lines()[0];
 }
 
 // Tool calls share a bounded pool of threads; past what it runs and queues, a call is refused at once.
@@ -132,6 +132,25 @@ TEST_F(MCPConnectionTest, ToolCallsShareABoundedPoolOfThreads) {
     connection->cancelAll();
     ASSERT_TRUE(connection->waitUntilIdle(10000ms));
     EXPECT_LE(started.value(), static_cast<int>(MCPConnection::maxRunningCalls + MCPConnection::maxWaitingCalls));
+}
+
+// With no thread to spare, a tool call is refused as busy and every other line is answered on the reading thread,
+// rather than the process ending on the failed start of a thread.
+TEST_F(MCPConnectionTest, LinesAreAnsweredWhenNoThreadCanBeStarted) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            if (!testing::threadless()) {
+                ::_exit(2);
+            }
+            connection->receive(R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"wait"}})");
+            connection->receive(R"({"jsonrpc":"2.0","id":2,"method":"ping"})");
+            const JSONValue busy = MCPServer::resultJSON(MCPToolResult::error(std::string(MCPConnection::busyText)));
+            const auto refused = messageWithID(out.lines(), 1);
+            const auto answered = messageWithID(out.lines(), 2);
+            ::_exit(refused && *(*refused)["result"] == busy && answered && started.value() == 0 ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(MCPConnectionTest, ProgressIsThrottledAndClamped) {
@@ -194,6 +213,12 @@ TEST(MCPConnectionKey, IsTheCompactTextOfTheID) {
     EXPECT_EQ(MCPConnection::requestKey(JSONValue(5.0)), "5");
     EXPECT_EQ(MCPConnection::requestKey(JSONValue("5")), "\"5\"");
     EXPECT_EQ(MCPConnection::requestKey(JSONValue(std::nan(""))), "");
+    // Ids beyond a double: one key per value, however it is spelt, and apart from the double's neighbours.
+    const std::string exact = MCPConnection::requestKey(JSONValue::parse("9007199254740993"));
+    EXPECT_EQ(MCPConnection::requestKey(JSONValue::parse("9.007199254740993e15")), exact);
+    EXPECT_EQ(MCPConnection::requestKey(JSONValue::parse("9007199254740993.000")), exact);
+    EXPECT_NE(MCPConnection::requestKey(JSONValue::parse("9007199254740992")), exact);
+    EXPECT_NE(MCPConnection::requestKey(JSONValue::parse("\"9007199254740993\"")), exact);
 }
 
 }  // namespace

@@ -26,7 +26,9 @@ namespace fs = std::filesystem;
         AtomicFile::write(folder / "settings.json", std::string(100'000, 'x'));
     } catch (const AtomicFileError& error) {
         std::fputs(error.what(), stderr);
-        std::exit(fs::is_empty(folder) ? 0 : 2);
+        const bool nothingLeft = fs::is_empty(folder);
+        fs::remove(folder);
+        std::exit(nothingLeft ? 0 : 2);
     }
     std::exit(3);
 }
