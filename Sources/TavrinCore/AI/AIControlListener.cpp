@@ -24,7 +24,8 @@ struct AIControlListener::Shared {
     Handler handler;
     uid_t peerUID = 0;
     FileDescriptor listening;
-    // Readable once the listener stops: threads waiting for a connection or a request line give up.
+    // Readable once the listener stops: threads waiting for a request line give up, and those that find accept()
+    // failing know why.
     FileDescriptor stopping;
     // The connections whose handlers run, watched for a hang-up.
     FileDescriptor hangUps;
@@ -173,7 +174,6 @@ AIControlListener::AIControlListener(std::string path, Handler handler, std::opt
     if (::listen(fd.get(), 16) != 0) {
         failWith("listen", errno, fd, &path_);
     }
-    ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) | O_NONBLOCK);
     struct stat info {};
     if (::lstat(path_.c_str(), &info) == 0) {
         inode_ = info.st_ino;
@@ -220,6 +220,8 @@ void AIControlListener::stop() {
         }
         const std::uint64_t one = 1;
         [[maybe_unused]] const auto written = ::write(shared_->stopping.get(), &one, sizeof one);
+        // Threads waiting in accept() return from it.
+        ::shutdown(shared_->listening.get(), SHUT_RDWR);
         shared_->allDone.wait(lock, [this] { return shared_->workers == 0; });
     }
     if (watcher_.joinable()) {
@@ -258,19 +260,14 @@ void AIControlListener::Shared::work(const std::shared_ptr<Shared>& self) {
     constexpr std::size_t waitingThreads = 2;
     Shared& shared = *self;
     for (;;) {
-        pollfd entries[2] = {{shared.listening.get(), POLLIN, 0}, {shared.stopping.get(), POLLIN, 0}};
-        if (::poll(entries, 2, -1) < 0 && errno != EINTR) {
-            break;
-        }
-        if (entries[1].revents != 0) {
-            break;
-        }
-        if (entries[0].revents == 0) {
-            continue;
-        }
+        // The kernel hands each connection to one of the threads waiting here, and wakes only that one.
         FileDescriptor connection(::accept4(shared.listening.get(), nullptr, nullptr, SOCK_CLOEXEC));
         if (!connection) {
-            if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR && errno != ECONNABORTED) {
+            const int error = errno;
+            if (shared.isStopping()) {
+                break;
+            }
+            if (error != EINTR && error != ECONNABORTED) {
                 // Out of descriptors or memory: the connection stays queued, so wait a moment rather than spin.
                 pollfd stop{shared.stopping.get(), POLLIN, 0};
                 ::poll(&stop, 1, 100);

@@ -262,7 +262,9 @@ TEST_F(AIControlTransport, FaultsOfTheClient) {
         const auto started = Clock::now();
         const AIControlReply reply = c.run();
         EXPECT_EQ(reply, AIControlReply::failure(c.message)) << c.name;
-        EXPECT_LT(Clock::now() - started, 4s) << c.name;
+        // Well short of the 30 s a request waits by default: no fault leaves the client waiting that out. (Writing
+        // the 5 MiB reply alone takes seconds on a busy machine under the sanitizers.)
+        EXPECT_LT(Clock::now() - started, 15s) << c.name;
     }
     waitForCancelled(2);  // the two hung requests were cancelled when their clients hung up
 }
