@@ -1,13 +1,56 @@
 #include "CLI.h"
 
+#include <algorithm>
+#include <array>
 #include <ostream>
+#include <string_view>
+#include <system_error>
 
+#include "TavrinCore/Assets/Brand.h"
 #include "TavrinCore/Assets/DeviceFrameValidator.h"
 #include "TavrinCore/Assets/DeviceFrames.h"
 
 namespace tavrin::CLI {
 
+namespace {
+
+// Modes of the full application that this build does not have yet.
+constexpr std::array<std::string_view, 3> laterModes{"mcp", "render", "export"};
+
+std::string versionLine() { return std::string(Brand::name) + " " + std::string(Brand::version) + "\n"; }
+
+}  // namespace
+
+std::string usage() {
+    return "Usage: tavrin [MODE [ARGUMENTS]]\n"
+           "\n"
+           "Modes:\n"
+           "  validate-devices [FOLDER]  check a folder of device frames; without FOLDER, the built-in one\n"
+           "\n"
+           "Options:\n"
+           "  -h, --help                 show this help\n"
+           "  --version                  show the version\n"
+           "\n"
+           "Not available yet: the application window and the mcp, render and export modes.\n";
+}
+
 int validateDevices(const std::optional<std::filesystem::path>& folder, std::ostream& out, std::ostream& err) {
+    if (folder) {
+        std::error_code error;
+        const auto status = std::filesystem::status(*folder, error);
+        if (status.type() == std::filesystem::file_type::not_found) {
+            err << "error: " << folder->string() << ": no such folder\n";
+            return 1;
+        }
+        if (status.type() == std::filesystem::file_type::none) {
+            err << "error: " << folder->string() << ": " << error.message() << "\n";
+            return 1;
+        }
+        if (status.type() != std::filesystem::file_type::directory) {
+            err << "error: " << folder->string() << ": not a folder\n";
+            return 1;
+        }
+    }
     const auto directory = folder ? folder : DeviceFrames::bundledDirectory();
     if (!directory) {
         err << "error: no Devices folder found; pass one\n";
@@ -28,11 +71,34 @@ std::optional<int> run(const std::vector<std::string>& arguments, std::ostream& 
     if (arguments.empty()) {
         return std::nullopt;
     }
-    if (arguments[0] == "validate-devices") {
+    const std::string& first = arguments[0];
+    if (first == "--help" || first == "-h") {
+        out << usage();
+        return 0;
+    }
+    if (first == "--version") {
+        out << versionLine();
+        return 0;
+    }
+    if (first == "validate-devices") {
         return validateDevices(arguments.size() > 1 ? std::optional<std::filesystem::path>(arguments[1]) : std::nullopt,
                                out, err);
     }
     return std::nullopt;
+}
+
+int withoutWindow(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+    if (arguments.empty()) {
+        out << versionLine() << "\n" << usage();
+        return 0;
+    }
+    const std::string& first = arguments[0];
+    if (std::find(laterModes.begin(), laterModes.end(), first) != laterModes.end()) {
+        err << "tavrin: the " << first << " mode is not available yet\n\n" << usage();
+    } else {
+        err << "tavrin: unknown mode \"" << first << "\"\n\n" << usage();
+    }
+    return 2;
 }
 
 }  // namespace tavrin::CLI

@@ -1,10 +1,8 @@
-#include <cstdio>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "CLI.h"
-#include "TavrinCore/Assets/Brand.h"
 #include "TavrinCore/Platform/ProcessSignals.h"
 
 int main(int argc, char** argv) {
@@ -14,10 +12,5 @@ int main(int argc, char** argv) {
     if (const auto code = CLI::run(arguments, std::cout, std::cerr)) {
         return *code;
     }
-    if (!arguments.empty() && arguments[0] != "--version") {
-        std::fprintf(stderr, "%s: unknown mode \"%s\"\n", Brand::name.data(), arguments[0].c_str());
-        return 2;
-    }
-    std::printf("%s %s\n", Brand::name.data(), Brand::version.data());
-    return 0;
+    return CLI::withoutWindow(arguments, std::cout, std::cerr);
 }

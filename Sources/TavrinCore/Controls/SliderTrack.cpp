@@ -41,7 +41,8 @@ double SliderTrack::snapped(double value, SliderRange range, std::optional<doubl
         return v;
     }
     const double k = std::max(std::round((v - range.lower) / *step), 0.0);
-    return std::min(lastStop(range, *step), k) * *step + range.lower;
+    // The last stop computed in decimals may land a rounding error past the end (3 × 0.1 is 0.30000000000000004).
+    return std::min(range.upper, std::min(lastStop(range, *step), k) * *step + range.lower);
 }
 
 std::vector<double> SliderTrack::stopFractions(SliderRange range, std::optional<double> step) {

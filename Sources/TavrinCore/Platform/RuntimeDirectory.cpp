@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <system_error>
 
@@ -19,14 +18,7 @@ bool isOwnFolder(const std::filesystem::path& path) {
 
 }  // namespace
 
-Environment processEnvironment() {
-    return [](const std::string& name) -> std::optional<std::string> {
-        if (const char* value = std::getenv(name.c_str())) {
-            return std::string(value);
-        }
-        return std::nullopt;
-    };
-}
+Environment processEnvironment() { return UserFolders::processEnvironment(); }
 
 std::filesystem::path location(const Environment& environment) {
     if (const auto runtime = environment("XDG_RUNTIME_DIR"); runtime && !runtime->empty() && runtime->front() == '/') {
@@ -36,13 +28,7 @@ std::filesystem::path location(const Environment& environment) {
     if (isOwnFolder(userRun)) {
         return userRun / "tavrin";
     }
-    std::filesystem::path cache;
-    if (const auto xdgCache = environment("XDG_CACHE_HOME"); xdgCache && !xdgCache->empty() && xdgCache->front() == '/') {
-        cache = *xdgCache;
-    } else {
-        cache = std::filesystem::path(environment("HOME").value_or("/")) / ".cache";
-    }
-    return cache / "tavrin" / "run";
+    return UserFolders::caches(environment) / "run";
 }
 
 void prepare(const std::filesystem::path& folder) {

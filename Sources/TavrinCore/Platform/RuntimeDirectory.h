@@ -6,6 +6,7 @@
 #include <string>
 
 #include "TavrinCore/Foundation/TavrinError.h"
+#include "TavrinCore/Platform/UserFolders.h"
 
 namespace tavrin {
 
@@ -13,12 +14,11 @@ namespace tavrin {
 // shared temporary folder.
 namespace RuntimeDirectory {
 
-// Reads one environment variable; absent when unset.
-using Environment = std::function<std::optional<std::string>(const std::string& name)>;
+using Environment = UserFolders::Environment;
 Environment processEnvironment();
 
 // Where the folder lies: $XDG_RUNTIME_DIR/tavrin when that variable names an absolute path; else
-// /run/user/<uid>/tavrin when the system made that folder for this user; else tavrin/run in the user's cache folder.
+// /run/user/<uid>/tavrin when the system made that folder for this user; else "run" in Tavrin's cache folder.
 std::filesystem::path location(const Environment& environment);
 
 // Creates the folder (mode 0700) and any missing parents when needed, and checks that it is a real folder owned by

@@ -8,9 +8,34 @@
 
 namespace tavrin::UserFolders {
 
-std::filesystem::path home() {
-    if (const char* value = std::getenv("HOME"); value != nullptr && *value == '/') {
-        return value;
+namespace {
+
+std::optional<std::string> absolute(const Environment& environment, const char* variable) {
+    auto value = environment(variable);
+    return value && value->starts_with('/') ? value : std::nullopt;
+}
+
+std::filesystem::path base(const Environment& environment, const char* variable, const char* fallback) {
+    if (const auto value = absolute(environment, variable)) {
+        return *value;
+    }
+    return home(environment) / fallback;
+}
+
+}  // namespace
+
+Environment processEnvironment() {
+    return [](const std::string& name) -> std::optional<std::string> {
+        if (const char* value = std::getenv(name.c_str())) {
+            return std::string(value);
+        }
+        return std::nullopt;
+    };
+}
+
+std::filesystem::path home(const Environment& environment) {
+    if (const auto value = absolute(environment, "HOME")) {
+        return *value;
     }
     std::vector<char> buffer(16384);
     passwd entry{};
@@ -22,21 +47,16 @@ std::filesystem::path home() {
     return "/";
 }
 
-namespace {
-
-std::filesystem::path base(const char* variable, const char* fallback) {
-    if (const char* value = std::getenv(variable); value != nullptr && *value == '/') {
-        return value;
-    }
-    return home() / fallback;
+std::filesystem::path caches(const Environment& environment) {
+    return base(environment, "XDG_CACHE_HOME", ".cache") / "Tavrin";
 }
 
-}  // namespace
+std::filesystem::path data(const Environment& environment) {
+    return base(environment, "XDG_DATA_HOME", ".local/share") / "Tavrin";
+}
 
-std::filesystem::path caches() { return base("XDG_CACHE_HOME", ".cache") / "Tavrin"; }
-
-std::filesystem::path data() { return base("XDG_DATA_HOME", ".local/share") / "Tavrin"; }
-
-std::filesystem::path state() { return base("XDG_STATE_HOME", ".local/state") / "Tavrin"; }
+std::filesystem::path state(const Environment& environment) {
+    return base(environment, "XDG_STATE_HOME", ".local/state") / "Tavrin";
+}
 
 }  // namespace tavrin::UserFolders

@@ -12,8 +12,9 @@
 #include <functional>
 #include <sstream>
 
-#include "Tavrin/CLI.h"
+#include "Support/ProgramRun.h"
 #include "Support/TemporaryDirectory.h"
+#include "Tavrin/CLI.h"
 
 namespace tavrin {
 namespace {
@@ -150,6 +151,99 @@ TEST(CLI, ReportsEachFaultOfABrokenFolderOnItsOwnLine) {
 TEST(CLI, OtherArgumentsNameNoMode) {
     EXPECT_EQ(run({}).code, -1);
     EXPECT_EQ(run({"--something"}).code, -1);
+    EXPECT_EQ(run({"help"}).code, -1);
+}
+
+// The built executable, as a user starts it: exit codes, and what goes to which stream.
+class Executable : public ::testing::Test {
+protected:
+    testing::TemporaryDirectory folder;
+
+    static testing::ProgramRun tavrin(std::vector<std::string> arguments, const fs::path& where) {
+        arguments.insert(arguments.begin(), TAVRIN_EXECUTABLE);
+        return testing::ProgramRun::run(arguments, where);
+    }
+};
+
+TEST_F(Executable, HelpAndVersionGoToStandardOutput) {
+    const auto help = tavrin({"--help"}, folder.path());
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(help.out.rfind("Usage: tavrin", 0), 0u) << help.out;
+    EXPECT_NE(help.out.find("\n  validate-devices [FOLDER]"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("--version"), std::string::npos) << help.out;
+    const auto h = tavrin({"-h"}, folder.path());
+    EXPECT_EQ(h.exitCode, 0);
+    EXPECT_EQ(h.out, help.out);
+
+    const auto version = tavrin({"--version"}, folder.path());
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, std::string("Tavrin ") + TAVRIN_VERSION + "\n");
+    EXPECT_EQ(version.err, "");
+
+    // Without arguments there is no window yet to open: the version and the usage, and no error.
+    const auto bare = tavrin({}, folder.path());
+    EXPECT_EQ(bare.exitCode, 0);
+    EXPECT_EQ(bare.out, version.out + "\n" + help.out);
+    EXPECT_EQ(bare.err, "");
+}
+
+TEST_F(Executable, ArgumentsThatNameNoModeAreUsageErrors) {
+    struct Case {
+        std::string argument;
+        std::string complaint;
+    };
+    for (const Case& c : {Case{"--frobnicate", "tavrin: unknown mode \"--frobnicate\"\n"},
+                          Case{"help", "tavrin: unknown mode \"help\"\n"},
+                          Case{"mcp", "tavrin: the mcp mode is not available yet\n"},
+                          Case{"export", "tavrin: the export mode is not available yet\n"}}) {
+        const auto result = tavrin({c.argument, "x"}, folder.path());
+        EXPECT_EQ(result.exitCode, 2) << c.argument;
+        EXPECT_EQ(result.out, "") << c.argument;
+        EXPECT_EQ(result.err.rfind(c.complaint + "\nUsage: tavrin", 0), 0u) << result.err;
+    }
+}
+
+TEST_F(Executable, ValidateDevicesSaysWhenThereIsNoFolder) {
+    const fs::path missing = folder / "Nowhere";
+    const fs::path file = folder.write("devices.txt", "not a folder");
+    struct Case {
+        fs::path argument;
+        std::string error;
+    };
+    for (const Case& c : {Case{missing, "error: " + missing.string() + ": no such folder\n"},
+                          Case{missing / "Devices", "error: " + (missing / "Devices").string() + ": no such folder\n"},
+                          Case{file, "error: " + file.string() + ": not a folder\n"},
+                          Case{"devices.txt", "error: devices.txt: not a folder\n"}}) {
+        const auto result = tavrin({"validate-devices", c.argument.string()}, folder.path());
+        EXPECT_EQ(result.exitCode, 1) << c.argument;
+        EXPECT_EQ(result.out, "") << c.argument;
+        EXPECT_EQ(result.err, c.error);
+    }
+}
+
+// scripts/run from another folder: nothing of the build shows when it is up to date, and a relative path means the
+// folder the user stands in.
+TEST_F(Executable, RunScriptWorksFromTheCallersFolder) {
+    folder.write("Devices/devices.json", kCatalogue);
+    save(goodFrame(), folder / "Devices/Phone Black.png");
+    const std::string script = std::string(TAVRIN_SOURCE_DIR) + "/scripts/run";
+    const std::map<std::string, std::string> preset{
+        {"TAVRIN_RUN_PRESET", fs::path(TAVRIN_BINARY_DIR).filename().string()}};
+
+    const auto checked = testing::ProgramRun::run({script, "validate-devices", "Devices"}, folder.path(), preset);
+    EXPECT_EQ(checked.exitCode, 0) << checked.err;
+    EXPECT_EQ(checked.out, "Devices: 0 error(s), 0 warning(s)\n");
+    EXPECT_EQ(checked.err, "");
+
+    const auto elsewhere = testing::ProgramRun::run({script, "validate-devices", "."}, folder / "Devices", preset);
+    EXPECT_EQ(elsewhere.exitCode, 0) << elsewhere.err;
+    EXPECT_EQ(elsewhere.out, ".: 0 error(s), 0 warning(s)\n");
+
+    const auto version = testing::ProgramRun::run({script, "--version"}, folder.path(), preset);
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, std::string("Tavrin ") + TAVRIN_VERSION + "\n");
+    EXPECT_EQ(version.err, "");
 }
 
 // The executable ignores SIGXFSZ: past the file-size limit its writes fail and it goes on, rather than being

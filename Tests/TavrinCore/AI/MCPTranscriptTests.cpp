@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "AITestSupport.h"
+#include "Support/GoldenFile.h"
 #include "Support/TemporaryDirectory.h"
 #include "TavrinCore/AI/AIControlClient.h"
 #include "TavrinCore/AI/AIControlListener.h"
@@ -16,7 +17,6 @@
 #include "TavrinCore/AI/AIToolSchemas.h"
 #include "TavrinCore/AI/MCP/MCPInputLoop.h"
 #include "TavrinCore/Foundation/JSONTree.h"
-#include "TavrinCore/Platform/AtomicFile.h"
 
 namespace tavrin {
 namespace {
@@ -169,8 +169,8 @@ TEST_F(MCPTranscript, HandshakePingAndPrompts) {
 TEST_F(MCPTranscript, ListsTheWholeCatalogueAsTheGoldenFileHasIt) {
     const JSONValue listed = exchange(R"({"jsonrpc":"2.0","id":1,"method":"tools/list"})");
     const JSONValue& result = *listed["result"];
-    if (std::getenv("TAVRIN_UPDATE_GOLDEN") != nullptr) {
-        AtomicFile::write(goldenPath(), JSONTree::data(result.toTree(), true) + "\n");
+    if (testing::GoldenFile::updating()) {
+        testing::GoldenFile::write(goldenPath(), JSONTree::data(result.toTree(), true) + "\n");
     }
     const JSONValue golden = JSONValue::parse(testing::readFile(goldenPath()));
     ASSERT_EQ(golden["tools"]->array()->size(), 20u);

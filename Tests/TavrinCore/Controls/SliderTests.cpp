@@ -42,11 +42,22 @@ TEST(SliderTrack, FractionsSnappingAndStops) {
     };
     const Snap snaps[] = {
         {10, {0, 10}, 3, 9},   {4.5, {0, 10}, 3, 6},  {-5, {0, 10}, 3, 0},    {7.3, {0, 10}, 0, 7.3},
-        {7.3, {0, 10}, -1, 7.3}, {12, {0, 10}, std::nullopt, 10}, {0.3, {0, 0.3}, 0.1, 0.30000000000000004},
+        {7.3, {0, 10}, -1, 7.3}, {12, {0, 10}, std::nullopt, 10}, {0.3, {0, 0.3}, 0.1, 0.3},
         {1.26, {1, 2}, 0.25, 1.25}, {5, {5, 5}, 1, 5},
     };
     for (const Snap& s : snaps) {
         EXPECT_EQ(SliderTrack::snapped(s.value, s.range, s.step), s.expected) << s.value;
+    }
+    // Decimal steps whose last stop computes a rounding error past the end (3 × 0.1 + 0 is 0.30000000000000004)
+    // stop at the end.
+    for (const auto& [range, step] : {std::pair<SliderRange, double>{{0, 0.3}, 0.1}, {{0, 0.7}, 0.1}, {{0.1, 0.7}, 0.2},
+                                      {{-0.3, 0}, 0.1}}) {
+        for (int i = 0; i <= 14; ++i) {
+            const double snapped = SliderTrack::value(i / 14.0, range, step);
+            EXPECT_GE(snapped, range.lower) << range.upper << " " << i;
+            EXPECT_LE(snapped, range.upper) << range.upper << " " << i;
+        }
+        EXPECT_EQ(SliderTrack::value(1, range, step), range.upper) << range.upper;
     }
     EXPECT_EQ(SliderTrack::value(0.5, {0, 10}, 3), 6);
     EXPECT_EQ(SliderTrack::value(2, {0, 10}, std::nullopt), 10);

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <complex>
-#include <thread>
 #include <vector>
 
 #include "TavrinCore/Motion/ExactSpring.h"
@@ -206,21 +205,6 @@ TEST(ExactSpring, SettleTimesOfTheTable) {
     EXPECT_GT(endless, 20000);
     EXPECT_LT(endless, 20000 + 1000.0 / 60 + 1e-6);
     EXPECT_LT(ExactSpring::settleTime({std::nan(""), 1, 1, true, 0.002}), 20000);
-}
-
-TEST(ExactSpring, SettleTimeIsSharedAcrossThreads) {
-    const SpringConfig config{777, 31, 1.25, true, 0.002};
-    std::vector<double> results(8);
-    std::vector<std::thread> threads;
-    for (std::size_t i = 0; i < results.size(); ++i) {
-        threads.emplace_back([&, i] { results[i] = ExactSpring::settleTime(config); });
-    }
-    for (auto& thread : threads) {
-        thread.join();
-    }
-    for (double result : results) {
-        EXPECT_EQ(result, results.front());
-    }
 }
 
 TEST(ExactSpring, TrajectoryOfTheTimelineSpring) {

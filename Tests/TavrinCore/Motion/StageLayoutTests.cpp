@@ -45,9 +45,13 @@ TEST(StageLayout, StageAspects) {
     EXPECT_NEAR(StageLayout::stageAspect(fixed, overlay), 16.0 / 9, 1e-12);
     DefaultLayoutConfig split;
     split.type = "split-screen";
-    EXPECT_NEAR(StageLayout::stageAspect(inputs(0.1, 1.0), split), 2.3402777777777777, 1e-9);
+    // A screen 1000 high beside a 9:16 camera column 562.5 wide: (1000 × 16/9 + 562.5) / 1000.
+    const double unpadded = 337.0 / 144;
+    // The same with gaps of 100: three across, two down.
+    const double padded = (16000.0 / 9 + 562.5 + 300) / 1200;
+    EXPECT_NEAR(StageLayout::stageAspect(inputs(0.1, 1.0), split), unpadded, 1e-12);
     split.splitScreen.enablePadding = true;
-    EXPECT_NEAR(StageLayout::stageAspect(inputs(0.1, 1.0), split), 2.2002314814814814, 1e-9);
+    EXPECT_NEAR(StageLayout::stageAspect(inputs(0.1, 1.0), split), padded, 1e-12);
     EXPECT_NEAR(StageLayout::stageAspect(inputs(0.1, std::nullopt), split), 2136.0 / 1296, 1e-12);
 
     struct Case {
@@ -55,10 +59,12 @@ TEST(StageLayout, StageAspects) {
         double screenAspect;
         double aspect;
     };
-    for (const Case& c : {Case{0, 16.0 / 9, 2.3402777777777777}, Case{0, 4.0 / 3, 16.0 / 9},
-                          Case{0.1, 16.0 / 9, 2.2002314814814814}, Case{0, 1.4, 1.9625}, Case{0, 3, 2.4},
-                          Case{0.3, 0.1, 1}}) {
-        EXPECT_NEAR(StageLayout::splitAutoAspect(c.padding, c.screenAspect), c.aspect, 1e-9)
+    // Beside a 4:3 screen 1080 high a column (1920 − 1440) / 1080 ≈ 0.44 heights wide is left: 16:9 holds both.
+    // Beside a 1.4 screen only 408 / 1080 < 0.4 is left: the screen and a 9:16 column, (1400 + 562.5) / 1000.
+    // Aspect 3 gives (3000 + 562.5) / 1000, kept at 2.4.
+    for (const Case& c : {Case{0, 16.0 / 9, unpadded}, Case{0, 4.0 / 3, 16.0 / 9}, Case{0.1, 16.0 / 9, padded},
+                          Case{0, 1.4, (1400 + 562.5) / 1000}, Case{0, 3, 2.4}, Case{0.3, 0.1, 1}}) {
+        EXPECT_NEAR(StageLayout::splitAutoAspect(c.padding, c.screenAspect), c.aspect, 1e-12)
             << c.padding << " " << c.screenAspect;
     }
 }

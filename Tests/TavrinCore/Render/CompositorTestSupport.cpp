@@ -23,6 +23,53 @@ double segmentDistance(Point p, Point a, Point b) {
     return std::hypot(p.x - a.x - abx * t, p.y - a.y - aby * t);
 }
 
+// Signed distance from p (relative to the centre) to the edge of a rounded rectangle of half size h and corner
+// radius r: negative inside, the Euclidean distance to the edge outside. Written out per region rather than in the
+// kernel's folded form, so that the two check each other.
+double roundedRectDistance(Point p, Point h, double r) {
+    const double x = std::abs(p.x), y = std::abs(p.y);
+    const Point corner{h.x - r, h.y - r};  // centre of the corner's circle
+    if (x > corner.x && y > corner.y) {
+        return std::hypot(x - corner.x, y - corner.y) - r;
+    }
+    if (x <= h.x && y <= h.y) {
+        return -std::min(h.x - x, h.y - y);
+    }
+    return x > h.x ? (y <= corner.y ? x - h.x : std::hypot(x - corner.x, y - corner.y) - r)
+                   : y - h.y;
+}
+
+// The directional shadow's coverage at a pixel, step by step as its formula states, without alpha.
+double directionalShadow(Point pixel, const KernelArguments& a) {
+    auto v = [&](const char* name) { return a.find(name)->values; };
+    const double unit = v("uUnit")[0];
+    const Point p{(pixel.x - v("uCenter")[0]) / unit, (pixel.y - v("uCenter")[1]) / unit};
+    const Point h{v("uHalfSize")[0] / unit, v("uHalfSize")[1] / unit};
+    const double r = v("uRadius")[0] / unit;
+    const Point light{v("uLight")[0], v("uLight")[1]};
+    const double inside = roundedRectDistance(p, h, r);
+    if (inside < -2) {
+        return 1;  // more than 2 units inside the caster
+    }
+    const double proximity = 1 - std::clamp(inside / std::max(double(v("uFalloff")[0]), 1.0), 0.0, 1.0);
+    if (proximity <= 0.001) {
+        return 0;
+    }
+    const double dist = std::max(std::hypot(light.x - p.x, light.y - p.y), 1.0);
+    const Point dir{(light.x - p.x) / dist, (light.y - p.y) / dist};
+    const double hardness = dist / std::max(double(v("uLightRadius")[0]), 1.0);
+    double visibility = 1;
+    double t = 2;
+    for (int step = 0; step < 12; ++step) {
+        if (t < dist && visibility >= -0.5) {
+            const double d = roundedRectDistance({p.x + dir.x * t, p.y + dir.y * t}, h, r);
+            visibility = std::min(visibility, hardness * d / t);
+            t += std::max(d, 3.0);
+        }
+    }
+    return (1 - std::clamp(visibility, 0.0, 1.0)) * proximity * proximity;
+}
+
 // The continuous corner's coverage, as the kernel computes it.
 float continuousCoverage(Point p, const KernelArguments& a) {
     const auto r = a.find("uRect")->values;
@@ -70,21 +117,12 @@ void addCompositorKernels(ReferenceRenderer& reference) {
                             const double radius = a.find("uRadius")->values[0];
                             const Point h{(r[2] - r[0]) / 2, (r[3] - r[1]) / 2};
                             const Point rel{p.x - (r[0] + r[2]) / 2, p.y - (r[1] + r[3]) / 2};
-                            const double d = DirectionalShadow::roundedRectDistance(rel, {h.x, h.y}, radius);
+                            const double d = roundedRectDistance(rel, h, radius);
                             return scaled(a, float(std::clamp(0.5 - d, 0.0, 1.0)));
                         });
     reference.addKernel(DirectionalShadow::kernel(), [](Point p, const ReferenceRenderer::Sample&,
                                                         const KernelArguments& a) {
-        auto v = [&](const char* name) { return a.find(name)->values; };
-        DirectionalShadow shadow;
-        shadow.center = {v("uCenter")[0], v("uCenter")[1]};
-        shadow.halfSize = {v("uHalfSize")[0], v("uHalfSize")[1]};
-        shadow.cornerRadius = v("uRadius")[0];
-        shadow.light = {v("uLight")[0], v("uLight")[1]};
-        shadow.lightRadius = v("uLightRadius")[0];
-        shadow.falloff = v("uFalloff")[0];
-        shadow.unit = v("uUnit")[0];
-        return LinearRGBA{0, 0, 0, float(v("uAlpha")[0] * shadow.mask(p))};
+        return LinearRGBA{0, 0, 0, float(a.find("uAlpha")->values[0] * directionalShadow(p, a))};
     });
 }
 

@@ -1,8 +1,8 @@
 #include <QImageReader>
-#include <cstdlib>
 #include <gtest/gtest.h>
 
 #include "CompositorTestSupport.h"
+#include "Support/GoldenFile.h"
 #include "Support/RenderFixtures.h"
 #include "TavrinCore/Model/OutputConfig.h"
 #include "TavrinCore/Render/BackgroundPicture.h"
@@ -12,7 +12,7 @@ namespace tavrin {
 namespace {
 
 // Whole frames of background, shadow and screen at 320 × 180, held against pictures a person has looked at.
-// TAVRIN_UPDATE_GOLDENS=1 writes the pictures anew instead of comparing.
+// TAVRIN_UPDATE_GOLDENS=1 writes the pictures anew, and fails.
 class GoldenFrames : public ::testing::Test, public testing::CompositorFixture {
 protected:
     void expectGolden(const char* name, const StylesConfig& styles, const FrameState& state) {
@@ -24,8 +24,8 @@ protected:
         const GPUImage frame = testing::composeSampleFrame(*compositor, styles, layout, screen, state, picture);
         const QImage drawn = renderer->readImage(frame, Rect(0, 0, 320, 180));
         const std::string path = std::string(TAVRIN_SOURCE_DIR) + "/Tests/TavrinCore/Render/Golden/" + name + ".png";
-        if (const char* update = std::getenv("TAVRIN_UPDATE_GOLDENS"); update && std::string(update) == "1") {
-            ASSERT_TRUE(drawn.save(QString::fromStdString(path)));
+        if (testing::GoldenFile::updating()) {
+            testing::GoldenFile::write(path, drawn);
             return;
         }
         const QImage golden = QImageReader(QString::fromStdString(path)).read();

@@ -9,6 +9,9 @@ namespace tavrin {
 namespace {
 
 constexpr double eps = 1e-12;
+
+// x² × (3 − 2x), for x already in 0...1.
+double smoothstep(double x) { return x * x * (3 - 2 * x); }
 const std::vector<GlowColor> warm = {{1, 0.6, 0.2}, {1, 0.4, 0.3}, {0.9, 0.5, 0.1}};
 
 void expectNear(Point a, Point b, const std::string& what) {
@@ -73,12 +76,12 @@ TEST(ExportGlow, OpacitiesAndLensAtKeyTimes) {
         {-0.5, 0.9, 1, 1, 1, 0.08, 1},
         {0, 0.9, 1, 1, 1, 0.08, 1},
         {0.2, 0.9, 0.5, 1, 1, 0.08 * 0.92, 1},
-        {0.35, 0.9, 1 - ExportGlow::smoothstep(0.875), 1, 1, 0.08 * 0.86, 1},
-        {0.4, 0.9, 0, 1 - ExportGlow::smoothstep(0.05 / 0.65), 1, 0.08 * 0.84, 1},
-        {0.85, 0.9, 0, 1 - ExportGlow::smoothstep(0.5 / 0.65), 1, 0.08 * 0.66, 1},
-        {0.925, 0.45, 0, 1 - ExportGlow::smoothstep(0.575 / 0.65), 1, 0.08 * 0.63 * 0.5, 0.5},
-        {0.95, 0.3, 0, 1 - ExportGlow::smoothstep(0.6 / 0.65), 1, 0.08 * 0.62 * (1 - ExportGlow::smoothstep(2.0 / 3)),
-         1 - ExportGlow::smoothstep(2.0 / 3)},
+        {0.35, 0.9, 1 - smoothstep(0.875), 1, 1, 0.08 * 0.86, 1},
+        {0.4, 0.9, 0, 1 - smoothstep(0.05 / 0.65), 1, 0.08 * 0.84, 1},
+        {0.85, 0.9, 0, 1 - smoothstep(0.5 / 0.65), 1, 0.08 * 0.66, 1},
+        {0.925, 0.45, 0, 1 - smoothstep(0.575 / 0.65), 1, 0.08 * 0.63 * 0.5, 0.5},
+        {0.95, 0.3, 0, 1 - smoothstep(0.6 / 0.65), 1, 0.08 * 0.62 * (1 - smoothstep(2.0 / 3)),
+         1 - smoothstep(2.0 / 3)},
         {1, 0, 0, 0, 0, 0, 0},
         {1.5, 0, 0, 0, 0, 0, 0},
     };

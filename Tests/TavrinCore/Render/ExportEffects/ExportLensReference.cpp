@@ -23,20 +23,34 @@ std::array<float, 4> sampleClamped(const FloatImage& image, Point uv) {
     return result;
 }
 
+double hermite(double a, double b, double x) {
+    const double t = std::clamp((x - a) / (b - a), 0.0, 1.0);
+    return t * t * (3 - 2 * t);
+}
+
 FloatImage renderLens(const FloatImage& sharp, const FloatImage& soft, const ExportLensUniforms& uniforms) {
+    const Point center{uniforms.center[0], uniforms.center[1]};
+    const Point radii{uniforms.radii[0], uniforms.radii[1]};
     FloatImage target(static_cast<int>(uniforms.size[0]), static_cast<int>(uniforms.size[1]));
     for (int y = 0; y < target.height; ++y) {
         for (int x = 0; x < target.width; ++x) {
+            // The pixel's centre in unit coordinates, and its distance in the oval (1 on the rim).
             const Point uv{(x + 0.5) / target.width, (y + 0.5) / target.height};
-            const ExportLensUniforms::Shading shading = uniforms.shade(uv);
-            if (!shading.covered) {
+            const Point q{(uv.x - center.x) / radii.x, (uv.y - center.y) / radii.y};
+            const double rr = q.x * q.x + q.y * q.y;
+            const double d = std::sqrt(rr);
+            if (d >= uniforms.edgeHigh) {
                 continue;
             }
-            const std::array<float, 4> a = sampleClamped(sharp, shading.sample);
-            const std::array<float, 4> b = sampleClamped(soft, shading.sample);
+            // Enlarged most in the middle, 1:1 from the rim out.
+            const double scale = rr < 1 ? 1 - uniforms.magnify * (1 - rr) * (1 - rr) : 1;
+            const Point at{center.x + (uv.x - center.x) * scale, center.y + (uv.y - center.y) * scale};
+            const double softMix = hermite(uniforms.sharp, 1, d) * uniforms.soften;
+            const double strength = 1 - hermite(uniforms.edgeLow, uniforms.edgeHigh, d);
+            const std::array<float, 4> a = sampleClamped(sharp, at);
+            const std::array<float, 4> b = sampleClamped(soft, at);
             for (int c = 0; c < 4; ++c) {
-                target.at(x, y)[c] =
-                    static_cast<float>((a[c] + (b[c] - a[c]) * shading.softMix) * shading.strength);
+                target.at(x, y)[c] = static_cast<float>((a[c] + (b[c] - a[c]) * softMix) * strength);
             }
         }
     }

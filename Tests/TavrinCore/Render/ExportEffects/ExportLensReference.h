@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <vector>
 
 #include "TavrinCore/Render/ExportEffects/ExportLensUniforms.h"
@@ -21,7 +22,10 @@ struct FloatImage {
 // Bilinear sample between pixel centres at a point of unit coordinates (y down), clamped to the edge pixels.
 std::array<float, 4> sampleClamped(const FloatImage& image, Point uv);
 
-// The lens pass on the CPU: every pixel of a target of the uniforms' size, shaded at its centre.
+// The shading language's clamped Hermite ramp from a to b.
+double hermite(double a, double b, double x);
+
+// The lens pass on the CPU, from its formula: every pixel of a target of the uniforms' size, shaded at its centre.
 FloatImage renderLens(const FloatImage& sharp, const FloatImage& soft, const ExportLensUniforms& uniforms);
 
 }  // namespace tavrin::testing
