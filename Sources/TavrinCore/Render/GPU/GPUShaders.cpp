@@ -1,6 +1,7 @@
 #include "TavrinCore/Render/GPU/GPUShaders.h"
 
 #include <array>
+#include <initializer_list>
 
 namespace tavrin::GPUShaders {
 
@@ -74,7 +75,21 @@ vec3 tv_toLinearFast(vec3 c) {
 }
 )";
 
-std::string header() { return std::string("#version 430 core\nout vec4 tv_fragColor;\n") + helperSource; }
+// Shader text from its parts, in one buffer of the whole length.
+std::string joined(std::initializer_list<std::string_view> parts) {
+    std::size_t length = 0;
+    for (const std::string_view part : parts) {
+        length += part.size();
+    }
+    std::string text;
+    text.reserve(length);
+    for (const std::string_view part : parts) {
+        text.append(part);
+    }
+    return text;
+}
+
+std::string header() { return joined({"#version 430 core\nout vec4 tv_fragColor;\n", helperSource}); }
 
 }  // namespace
 
@@ -388,16 +403,16 @@ float tv_luma(vec3 c) { return uCoefficients.x * c.r + (1.0 - uCoefficients.x - 
 
 std::string exportLuma() {
     // uRange: (luma offset, luma scale, chroma offset, chroma scale) from 0...1 values to normalised codes.
-    return pass(1, std::string(encodedPixel) + R"(
+    return pass(1, joined({encodedPixel, R"(
 vec4 tv_pass(vec2 p) {
     float y = tv_luma(tv_encoded(gl_FragCoord.xy));
     return vec4(uRange.x + uRange.y * y, 0.0, 0.0, 1.0);
 }
-)");
+)"}));
 }
 
 std::string exportChroma() {
-    return pass(1, std::string(encodedPixel) + R"(
+    return pass(1, joined({encodedPixel, R"(
 uniform vec2 uPixels;
 vec4 tv_pass(vec2 p) {
     vec2 o = floor(gl_FragCoord.xy) * 2.0;
@@ -418,7 +433,7 @@ vec4 tv_pass(vec2 p) {
     float cr = (c.r - y) / (2.0 * (1.0 - uCoefficients.x));
     return vec4(uRange.z + uRange.w * cb, uRange.z + uRange.w * cr, 0.0, 1.0);
 }
-)");
+)"}));
 }
 
 std::string exportNV12() {
