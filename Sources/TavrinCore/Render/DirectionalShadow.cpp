@@ -123,40 +123,6 @@ std::optional<GPUImage> DirectionalShadow::image(GPUContext& context) const {
     return kernel().apply(extent(), {}, arguments);
 }
 
-double DirectionalShadow::roundedRectDistance(Point p, Size h, double r) {
-    const double dx = std::abs(p.x) - h.width + r;
-    const double dy = std::abs(p.y) - h.height + r;
-    return std::hypot(std::max(dx, 0.0), std::max(dy, 0.0)) + std::min(std::max(dx, dy), 0.0) - r;
-}
-
-double DirectionalShadow::mask(Point point) const {
-    const Point p{(point.x - center.x) / unit, (point.y - center.y) / unit};
-    const Size h{halfSize.width / unit, halfSize.height / unit};
-    const double r = cornerRadius / unit;
-    const double inside = roundedRectDistance(p, h, r);
-    if (inside < -2) {
-        return 1;
-    }
-    const double proximity = 1 - std::clamp(inside / std::max(falloff, 1.0), 0.0, 1.0);
-    if (proximity <= 0.001) {
-        return 0;
-    }
-    const Point toLight{light.x - p.x, light.y - p.y};
-    const double dist = std::max(std::hypot(toLight.x, toLight.y), 1.0);
-    const Point dir{toLight.x / dist, toLight.y / dist};
-    const double hardness = dist / std::max(lightRadius, 1.0);
-    double visibility = 1;
-    double t = 2;
-    for (int i = 0; i < 12; ++i) {
-        if (t < dist && visibility >= -0.5) {
-            const double d = roundedRectDistance({p.x + dir.x * t, p.y + dir.y * t}, h, r);
-            visibility = std::min(visibility, hardness * d / t);
-            t += std::max(d, 3.0);
-        }
-    }
-    return (1 - std::clamp(visibility, 0.0, 1.0)) * proximity * proximity;
-}
-
 GPUImage DirectionalShadow::contentImage(const GPUImage& matte) const {
     const double length = std::max(1.0, std::hypot(light.x, light.y));
     const double k = lightRadius / length;

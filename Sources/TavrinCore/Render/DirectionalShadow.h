@@ -33,13 +33,9 @@ struct DirectionalShadow {
     std::optional<GPUImage> image(GPUContext& context) const;
     // The shadow of an arbitrary shape (its alpha counts), from six blurred, offset layers, cropped to extent.
     GPUImage contentImage(const GPUImage& matte) const;
-    // Coverage 0...1 at a point, without alpha: the kernel's formula on the CPU.
-    double mask(Point point) const;
 
     // The image with the shadow composited over it in sRGB-encoded values; the image itself when they do not meet.
     static GPUImage darken(const GPUImage& image, const GPUImage& shadow);
-    // Signed distance from p (relative to the centre) to a rounded rectangle of half size h and radius r.
-    static double roundedRectDistance(Point p, Size h, double r);
     static const GPUKernel& kernel();
     // The darkening in one pass: the picture (input 0) with the shadow (input 1) composited over its encoded
     // colour inside the rect uPatch.

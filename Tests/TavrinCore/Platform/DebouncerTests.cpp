@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <thread>
 #include <vector>
 
 #include "TavrinCore/Platform/Debouncer.h"
@@ -42,13 +43,15 @@ TEST_F(DebouncerTest, RunsOnlyTheLastOfABurstAfterTheDelay) {
     clock.start();
     qint64 lastScheduledAt = 0;
     qint64 ranAt = 0;
+    // The burst runs without the event loop, so that however late this thread runs, no wait of the burst can
+    // end in between: each schedule restarts it, and the last one alone counts.
     for (int i = 1; i <= 3; ++i) {
         lastScheduledAt = clock.elapsed();
         debouncer.schedule([&, i] {
             ran.push_back(i);
             ranAt = clock.elapsed();
         });
-        spin(50ms);
+        std::this_thread::sleep_for(i < 3 ? 120ms : 0ms);
     }
     EXPECT_TRUE(debouncer.isPending());
     EXPECT_TRUE(ran.empty());

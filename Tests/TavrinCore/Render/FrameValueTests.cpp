@@ -89,10 +89,6 @@ TEST(DirectionalShadow, DerivesItsGeometryFromTheSettings) {
     const auto shadow = DirectionalShadow::make({0.5, 5, 45, 4, true}, Rect(500, 400, 100, 100), 8, stage, 1, 1);
     ASSERT_TRUE(shadow);
     EXPECT_EQ(shadow->extent(), Rect(444, 344, 212, 212));
-    EXPECT_EQ(shadow->mask({550, 450}), 1);
-    EXPECT_EQ(shadow->mask({650, 450}), 0);
-    // The light is up and to the left: below-right of the caster is darker than above-left.
-    EXPECT_GT(shadow->mask({620, 380}), shadow->mask({480, 520}));
 }
 
 TEST(FrameCompositor, FitsDevicePicturesAndPlacesTakeWindows) {

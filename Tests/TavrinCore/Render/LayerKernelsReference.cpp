@@ -31,12 +31,12 @@ LinearRGBA mapStraight(LinearRGBA c, F f) {
     return {float(f(c.r / c.a) * c.a), float(f(c.g / c.a) * c.a), float(f(c.b / c.a) * c.a), c.a};
 }
 
+}  // namespace
+
 double smoothstep(double e0, double e1, double x) {
     const double t = std::clamp((x - e0) / (e1 - e0), 0.0, 1.0);
     return t * t * (3 - 2 * t);
 }
-
-}  // namespace
 
 double toLinear(double x) {
     const double a = std::abs(x);

@@ -13,4 +13,7 @@ void addSharpeningKernel(ReferenceRenderer& reference);
 double toLinear(double encoded);
 double toSRGB(double linear);
 
+// The shading language's clamped Hermite ramp from e0 to e1: t² × (3 − 2t) with t = (x − e0) / (e1 − e0) in 0...1.
+double smoothstep(double e0, double e1, double x);
+
 }  // namespace tavrin::testing

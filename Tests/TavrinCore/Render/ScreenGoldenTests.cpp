@@ -1,9 +1,9 @@
 #include <QImageReader>
 #include <QPainter>
-#include <cstdlib>
 #include <gtest/gtest.h>
 
 #include "CompositorTestSupport.h"
+#include "Support/GoldenFile.h"
 #include "TavrinCore/Model/FrameLayout.h"
 #include "TavrinCore/Model/OutputConfig.h"
 #include "TavrinCore/Render/MaskRenderer.h"
@@ -48,9 +48,9 @@ protected:
         layer.begin(state, std::move(in));
         const QImage drawn = renderer->readImage(layer.draw(layout.screen, std::nullopt, 1, shadowed), canvasRect);
         const std::string path = std::string(TAVRIN_SOURCE_DIR) + "/Tests/TavrinCore/Render/Golden/" + name + ".png";
-        if (const char* update = std::getenv("TAVRIN_UPDATE_GOLDENS"); update && std::string(update) == "1") {
-            ASSERT_TRUE(drawn.save(QString::fromStdString(path)));
-            FAIL() << "wrote " << path << ": look at it, then run again without TAVRIN_UPDATE_GOLDENS";
+        if (testing::GoldenFile::updating()) {
+            testing::GoldenFile::write(path, drawn);
+            return;
         }
         const QImage golden = QImageReader(QString::fromStdString(path)).read();
         ASSERT_FALSE(golden.isNull()) << path << " is missing; make it with TAVRIN_UPDATE_GOLDENS=1 and look at it";

@@ -38,6 +38,10 @@ TEST_F(Shadows, DirectionalShadowKernelMatchesItsCPUFormula) {
     const auto image = shadow->image(renderer->context());
     ASSERT_TRUE(image);
     EXPECT_TRUE(matchesReference(reference, image->composited(backdrop), frame));
+    // Deep inside the caster the shadow has its whole alpha; past the falloff (150 units of 1/6 point, 25 points
+    // beyond the edge) it has none.
+    EXPECT_NEAR(renderer->readLinear(*image, Rect(160, 95, 1, 1))[3], 0.6, 1e-3);
+    EXPECT_EQ(renderer->readLinear(*image, Rect(34, 95, 1, 1))[3], 0);
     // The light stands up and to the left: below-right of the caster is darker than above-left.
     const QImage drawn = renderer->readImage(DirectionalShadow::darken(backdrop, image->cropped(frame)), frame);
     EXPECT_GT(darkness(drawn, 263, 143), darkness(drawn, 57, 27) + 5);

@@ -299,7 +299,7 @@ vec4 tv_pass(vec2 p) {
 }
 
 std::string sumReduce() {
-    return header() + R"(
+    return joined({header(), R"(
 uniform sampler2D uSource;
 uniform ivec2 uSourceOffset;
 uniform ivec2 uSourcePixels;
@@ -315,7 +315,7 @@ void main() {
     }
     tv_fragColor = sum * uScale;
 }
-)";
+)"});
 }
 
 std::string importRGBA8() {
@@ -441,11 +441,11 @@ std::string exportNV12() {
     for (std::size_t at = sampler.find('#'); at != std::string::npos; at = sampler.find('#', at)) {
         sampler.replace(at, 1, "0");
     }
-    return std::string("#version 430 core\n"
-                       "layout(location = 0) out vec4 tv_lumaTop;\n"
-                       "layout(location = 1) out vec4 tv_lumaBottom;\n"
-                       "layout(location = 2) out vec4 tv_chroma;\n") +
-           helperSource + sampler + encodedPixel + R"(
+    return joined({"#version 430 core\n"
+                   "layout(location = 0) out vec4 tv_lumaTop;\n"
+                   "layout(location = 1) out vec4 tv_lumaBottom;\n"
+                   "layout(location = 2) out vec4 tv_chroma;\n",
+                   helperSource, sampler, encodedPixel, R"(
 void main() {
     vec2 o = floor(gl_FragCoord.xy) * 2.0;
     vec3 a = tv_encoded(o + vec2(0.5, 0.5));
@@ -460,7 +460,7 @@ void main() {
     float cr = (m.r - y) / (2.0 * (1.0 - uCoefficients.x));
     tv_chroma = vec4(uRange.z + uRange.w * cb, uRange.z + uRange.w * cr, 0.0, 1.0);
 }
-)";
+)"});
 }
 
 }  // namespace tavrin::GPUShaders

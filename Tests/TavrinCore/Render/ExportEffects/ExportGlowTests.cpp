@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "../LayerKernelsReference.h"
 #include "TavrinCore/Render/ExportEffects/ExportGlow.h"
 
 namespace tavrin {
@@ -10,8 +11,7 @@ namespace {
 
 constexpr double eps = 1e-12;
 
-// x² × (3 − 2x), for x already in 0...1.
-double smoothstep(double x) { return x * x * (3 - 2 * x); }
+double smoothstep(double x) { return testing::smoothstep(0, 1, x); }
 const std::vector<GlowColor> warm = {{1, 0.6, 0.2}, {1, 0.4, 0.3}, {0.9, 0.5, 0.1}};
 
 void expectNear(Point a, Point b, const std::string& what) {

@@ -1,5 +1,7 @@
 #include "ExportLensReference.h"
 
+#include "../LayerKernelsReference.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -23,11 +25,6 @@ std::array<float, 4> sampleClamped(const FloatImage& image, Point uv) {
     return result;
 }
 
-double hermite(double a, double b, double x) {
-    const double t = std::clamp((x - a) / (b - a), 0.0, 1.0);
-    return t * t * (3 - 2 * t);
-}
-
 FloatImage renderLens(const FloatImage& sharp, const FloatImage& soft, const ExportLensUniforms& uniforms) {
     const Point center{uniforms.center[0], uniforms.center[1]};
     const Point radii{uniforms.radii[0], uniforms.radii[1]};
@@ -45,8 +42,8 @@ FloatImage renderLens(const FloatImage& sharp, const FloatImage& soft, const Exp
             // Enlarged most in the middle, 1:1 from the rim out.
             const double scale = rr < 1 ? 1 - uniforms.magnify * (1 - rr) * (1 - rr) : 1;
             const Point at{center.x + (uv.x - center.x) * scale, center.y + (uv.y - center.y) * scale};
-            const double softMix = hermite(uniforms.sharp, 1, d) * uniforms.soften;
-            const double strength = 1 - hermite(uniforms.edgeLow, uniforms.edgeHigh, d);
+            const double softMix = smoothstep(uniforms.sharp, 1, d) * uniforms.soften;
+            const double strength = 1 - smoothstep(uniforms.edgeLow, uniforms.edgeHigh, d);
             const std::array<float, 4> a = sampleClamped(sharp, at);
             const std::array<float, 4> b = sampleClamped(soft, at);
             for (int c = 0; c < 4; ++c) {

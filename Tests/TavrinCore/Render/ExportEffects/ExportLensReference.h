@@ -22,9 +22,6 @@ struct FloatImage {
 // Bilinear sample between pixel centres at a point of unit coordinates (y down), clamped to the edge pixels.
 std::array<float, 4> sampleClamped(const FloatImage& image, Point uv);
 
-// The shading language's clamped Hermite ramp from a to b.
-double hermite(double a, double b, double x);
-
 // The lens pass on the CPU, from its formula: every pixel of a target of the uniforms' size, shaded at its centre.
 FloatImage renderLens(const FloatImage& sharp, const FloatImage& soft, const ExportLensUniforms& uniforms);
 

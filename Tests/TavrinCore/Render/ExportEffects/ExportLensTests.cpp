@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "../LayerKernelsReference.h"
 #include "ExportLensReference.h"
 #include "TavrinCore/Render/ExportEffects/ExportGlow.h"
 #include "TavrinCore/Render/ExportEffects/ExportLensUniforms.h"
@@ -60,7 +61,7 @@ TEST(ExportLensUniforms, ShadingAcrossTheLens) {
     const ExportLensUniforms::Shading rim = half.shade({c.x + half.radii[0], c.y});
     EXPECT_NEAR(rim.sample.x, c.x + half.radii[0], 1e-7);
     EXPECT_NEAR(rim.softMix, 1, 1e-6);
-    EXPECT_NEAR(rim.strength, 1 - testing::hermite(0.92, 1.06, 1), 1e-6);
+    EXPECT_NEAR(rim.strength, 1 - testing::smoothstep(0.92, 1.06, 1), 1e-6);
     EXPECT_FALSE(half.shade({c.x + half.radii[0] * 1.06, c.y}).covered);
     EXPECT_TRUE(half.shade({c.x + half.radii[0] * 1.05, c.y}).covered);
 }
