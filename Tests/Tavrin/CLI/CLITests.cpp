@@ -3,14 +3,17 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <csignal>
 #include <unistd.h>
 
 #include <QImage>
 #include <QPainter>
 
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <thread>
 
 #include "Support/ProgramRun.h"
 #include "Support/TemporaryDirectory.h"
@@ -248,8 +251,7 @@ TEST_F(Executable, RunScriptWorksFromTheCallersFolder) {
 
 // The executable ignores SIGXFSZ: past the file-size limit its writes fail and it goes on, rather than being
 // ended by the signal. With a limit of 0 bytes even the version line can't be written.
-TEST(Executable, OutlivesAFileSizeLimit) {
-    testing::TemporaryDirectory folder;
+TEST_F(Executable, OutlivesAFileSizeLimit) {
     const std::string output = (folder / "out.txt").string();
     const char* const arguments[] = {TAVRIN_EXECUTABLE, "--version", nullptr};
     const pid_t child = ::fork();
@@ -264,7 +266,15 @@ TEST(Executable, OutlivesAFileSizeLimit) {
         ::_exit(127);
     }
     int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            FAIL() << "tavrin --version did not end within 30 s";
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     EXPECT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
