@@ -292,6 +292,18 @@ std::string fourDigits(int number) {
 
 }  // namespace
 
+void drawFrameIndex(std::uint8_t* luma, std::ptrdiff_t stride, int width, int height, int index) {
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* row = luma + static_cast<std::ptrdiff_t>(y) * stride;
+        const int blockRow = std::min(2, y * 3 / height);
+        for (int x = 0; x < width; ++x) {
+            const int blockColumn = std::min(3, x * 4 / width);
+            const int bit = blockRow * 4 + blockColumn;
+            row[x] = ((index >> (11 - bit)) & 1) != 0 ? 235 : 16;
+        }
+    }
+}
+
 MovieSpec pictureSpec(int frameCount, int firstIndex) {
     MovieSpec spec;
     spec.frameCount = frameCount;
@@ -416,18 +428,6 @@ std::string playlistText(const std::string& initName, const std::vector<std::pai
         text += "#EXT-X-ENDLIST" + newline;
     }
     return text;
-}
-
-void drawFrameIndex(std::uint8_t* luma, std::ptrdiff_t stride, int width, int height, int index) {
-    for (int y = 0; y < height; ++y) {
-        std::uint8_t* row = luma + static_cast<std::ptrdiff_t>(y) * stride;
-        const int blockRow = std::min(2, y * 3 / height);
-        for (int x = 0; x < width; ++x) {
-            const int blockColumn = std::min(3, x * 4 / width);
-            const int bit = blockRow * 4 + blockColumn;
-            row[x] = ((index >> (11 - bit)) & 1) != 0 ? 235 : 16;
-        }
-    }
 }
 
 int frameIndexOf(const std::uint8_t* luma, std::ptrdiff_t stride, int width, int height) {

@@ -209,28 +209,13 @@ std::filesystem::path join(const std::filesystem::path& playlist, const std::fil
     return movie;
 }
 
-std::vector<std::string> segmentNames(std::string_view text) {
-    std::vector<std::string> names;
+std::vector<std::string_view> lines(std::string_view text) {
+    std::vector<std::string_view> found;
     std::size_t start = 0;
     const auto take = [&](std::string_view line) {
-        if (line.empty()) {
-            return;
+        if (!line.empty()) {
+            found.push_back(line);
         }
-        if (line.substr(0, mapTag.size()) == mapTag) {
-            const std::size_t opening = line.find(uriOpening);
-            if (opening != std::string_view::npos) {
-                const std::size_t from = opening + uriOpening.size();
-                const std::size_t closing = line.find('"', from);
-                if (closing != std::string_view::npos) {
-                    names.insert(names.begin(), std::string(line.substr(from, closing - from)));
-                }
-            }
-            return;
-        }
-        if (line.front() == '#' || isBlank(line)) {
-            return;
-        }
-        names.emplace_back(line);
     };
     for (std::size_t i = 0; i < text.size();) {
         const std::size_t lineBreak = lineBreakAt(text, i);
@@ -243,6 +228,28 @@ std::vector<std::string> segmentNames(std::string_view text) {
         start = i;
     }
     take(text.substr(start));
+    return found;
+}
+
+std::vector<std::string> segmentNames(std::string_view text) {
+    std::vector<std::string> names;
+    for (const std::string_view line : lines(text)) {
+        if (line.substr(0, mapTag.size()) == mapTag) {
+            const std::size_t opening = line.find(uriOpening);
+            if (opening != std::string_view::npos) {
+                const std::size_t from = opening + uriOpening.size();
+                const std::size_t closing = line.find('"', from);
+                if (closing != std::string_view::npos) {
+                    names.insert(names.begin(), std::string(line.substr(from, closing - from)));
+                }
+            }
+            continue;
+        }
+        if (line.front() == '#' || isBlank(line)) {
+            continue;
+        }
+        names.emplace_back(line);
+    }
     return names;
 }
 

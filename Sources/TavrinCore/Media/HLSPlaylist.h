@@ -18,6 +18,9 @@ namespace HLSPlaylist {
 // every other line is a media segment's name as it stands.
 std::vector<std::string> segmentNames(std::string_view text);
 
+// The lines of the text, split at the same line breaks, without the empty ones.
+std::vector<std::string_view> lines(std::string_view text);
+
 // Joins the playlist's segments, byte for byte and the initialisation segment first, into the movie
 // <cache>/<name without extension>.mp4, or gives that movie when it is there already and not older than the
 // playlist. The name is the playlist's path relative to its recording folder, so that playlists of one name in

@@ -92,9 +92,10 @@ public:
 
     // --- Renaming and copying packages
 
-    // The package file name for a project name, without its extension: trimmed, "/" and ":" turned into "-",
-    // leading dots removed, cut at a character boundary so that name and extension fit in 255 bytes.
-    static std::string packageFileName(std::string_view name, ProjectFormat format);
+    // The package file name for a project name, without its extension: control characters removed, trimmed,
+    // "/" and ":" turned into "-", leading dots removed, cut at a character boundary so that name, extension and
+    // `reservedBytes` more (for what a caller adds to the name) fit in 255 bytes.
+    static std::string packageFileName(std::string_view name, ProjectFormat format, std::size_t reservedBytes = 0);
     // Renames the package (keeping its kind), writes the new name into project.json and gives the document
     // loaded from the new place; this document keeps its old path. Throws StudioError rename.
     ProjectDocument renamingPackage(std::string_view newName) const;

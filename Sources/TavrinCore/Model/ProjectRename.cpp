@@ -41,13 +41,16 @@ void move(const fs::path& from, const fs::path& to) {
 
 }  // namespace
 
-std::string ProjectDocument::packageFileName(std::string_view name, ProjectFormat format) {
-    QString text = trimmed(name);
+std::string ProjectDocument::packageFileName(std::string_view name, ProjectFormat format, std::size_t reservedBytes) {
+    QString text = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+    text.removeIf([](QChar character) { return character.category() == QChar::Other_Control; });
+    text = text.trimmed();
     text.replace(QLatin1Char('/'), QLatin1Char('-')).replace(QLatin1Char(':'), QLatin1Char('-'));
     while (text.startsWith(QLatin1Char('.'))) {
         text.remove(0, 1);
     }
-    const std::size_t limit = maximumFileNameBytes - 1 - format.pathExtension().size();
+    const std::size_t used = 1 + format.pathExtension().size() + reservedBytes;
+    const std::size_t limit = used < maximumFileNameBytes ? maximumFileNameBytes - used : 0;
     std::string bytes = text.toStdString();
     if (bytes.size() > limit) {
         QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);

@@ -2,6 +2,9 @@
 
 #include <pthread.h>
 
+#include <exception>
+#include <future>
+
 namespace tavrin {
 
 SerialQueue::SerialQueue(std::string name) : name_(std::move(name)) {
@@ -38,17 +41,29 @@ void SerialQueue::sync(const std::function<void()>& job) {
         job();
         return;
     }
-    std::mutex doneMutex;
-    std::condition_variable doneSignal;
-    bool done = false;
-    async([&] {
+    std::promise<void> done;
+    std::future<void> result = done.get_future();
+    bool queued = false;
+    {
+        std::lock_guard lock(mutex_);
+        if (!stopping_) {
+            ready_.push_back([&] {
+                try {
+                    job();
+                    done.set_value();
+                } catch (...) {
+                    done.set_exception(std::current_exception());
+                }
+            });
+            queued = true;
+        }
+    }
+    if (!queued) {
         job();
-        std::lock_guard lock(doneMutex);
-        done = true;
-        doneSignal.notify_all();
-    });
-    std::unique_lock lock(doneMutex);
-    doneSignal.wait(lock, [&] { return done; });
+        return;
+    }
+    wake_.notify_all();
+    result.get();
 }
 
 void SerialQueue::run() {

@@ -26,8 +26,8 @@ public:
 
     void async(std::function<void()> job);
     void asyncAfter(Clock::duration delay, std::function<void()> job);
-    // Runs the job after everything given before it and returns when it has run; run at once on the queue's own
-    // thread.
+    // Runs the job after everything given before it and returns when it has run, passing on what it throws; run at
+    // once on the calling thread when called from the queue's own thread or once the queue is going away.
     void sync(const std::function<void()>& job);
 
     bool isCurrent() const { return std::this_thread::get_id() == thread_.get_id(); }

@@ -30,6 +30,7 @@ TEST(ProjectRename, PackageFileNames) {
         {"...", ProjectFormat::tavrin, ""},
         {" \t ", ProjectFormat::tavrin, ""},
         {". hidden", ProjectFormat::tavrin, " hidden"},
+        {"\x01.Tab\tbed\x7f\xC2\x85 name\x1b", ProjectFormat::tavrin, "Tabbed name"},
         {std::string(300, 'a'), ProjectFormat::tavrin, std::string(248, 'a')},
         {std::string(300, 'a'), ProjectFormat::dedaruVivida, std::string(242, 'a')},
         {emojiName, ProjectFormat::tavrin, emojiName.substr(0, 22 * emoji.size())},
@@ -38,6 +39,9 @@ TEST(ProjectRename, PackageFileNames) {
         SCOPED_TRACE(testCase.name);
         EXPECT_EQ(ProjectDocument::packageFileName(testCase.name, testCase.format), testCase.expected);
     }
+    // Room kept for what follows the name.
+    EXPECT_EQ(ProjectDocument::packageFileName(std::string(300, 'a'), ProjectFormat::tavrin, 20), std::string(228, 'a'));
+    EXPECT_EQ(ProjectDocument::packageFileName("name", ProjectFormat::tavrin, 300), "");
 }
 
 class ProjectRenameTest : public ::testing::Test {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <stdexcept>
 #include <vector>
 
 #include "TavrinCore/Platform/SerialQueue.h"
@@ -56,6 +57,14 @@ TEST(SerialQueue, RunsDelayedJobsByDueTimeAndDropsThoseNotDueAtTheEnd) {
     EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3}));
     EXPECT_GE(firstDelay, 20ms);
     EXPECT_FALSE(late);
+}
+
+TEST(SerialQueue, SyncPassesOnWhatTheJobThrowsAndTheQueueGoesOn) {
+    SerialQueue queue("test.throws");
+    EXPECT_THROW(queue.sync([] { throw std::runtime_error("disk full"); }), std::runtime_error);
+    int after = 0;
+    queue.sync([&] { after = 1; });
+    EXPECT_EQ(after, 1);
 }
 
 }  // namespace

@@ -1,0 +1,3 @@
+#include "TavrinCore/Capture/CaptureLog.h"
+
+TAVRIN_LOG_CATEGORY(captureLog, "capture")

@@ -1,0 +1,405 @@
+#include "TavrinCore/Capture/ScreenRecorder.h"
+
+#include <time.h>
+
+#include <algorithm>
+#include <cmath>
+#include <system_error>
+
+#include "TavrinCore/Capture/CaptureLog.h"
+#include "TavrinCore/Capture/DiskSpace.h"
+#include "TavrinCore/Capture/TakeMetadata.h"
+#include "TavrinCore/Capture/VideoEncoder.h"
+#include "TavrinCore/Model/ProjectDocument.h"
+#include "TavrinCore/Model/ProjectFormat.h"
+#include "TavrinCore/Platform/FileSystem.h"
+
+namespace fs = std::filesystem;
+
+namespace tavrin {
+
+namespace {
+
+constexpr std::string_view defaultName = "Recording";
+// Room kept after a given name for the date and a number that tells packages of one second apart.
+constexpr std::size_t nameSuffixBytes = 1 + 19 + 8;
+
+// The local date and time of a wall-clock time, "yyyy-MM-dd HH:mm:ss".
+std::string localDate(double unixMs) {
+    const auto seconds = static_cast<time_t>(std::floor(unixMs / 1000));
+    tm local{};
+    ::localtime_r(&seconds, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    return text;
+}
+
+}  // namespace
+
+ScreenRecorder::ScreenRecorder(CaptureBackend& backend, Environment environment)
+    : backend_(backend),
+      clock_(environment.clock != nullptr ? *environment.clock : HostClock::system()),
+      inputLog_(environment.inputLog),
+      metadataQueue_(std::make_unique<SerialQueue>("recorder.metadata")) {}
+
+ScreenRecorder::~ScreenRecorder() {
+    if (accepting_.load() || isRecording_.load()) {
+        halt();
+    }
+    metadataQueue_.reset();
+}
+
+void ScreenRecorder::setOnError(ErrorHandler handler) {
+    std::lock_guard guard(errorMutex_);
+    onError_ = std::move(handler);
+}
+
+std::optional<fs::path> ScreenRecorder::projectPath() const {
+    std::lock_guard guard(packageMutex_);
+    return projectPath_;
+}
+
+std::optional<std::uint32_t> ScreenRecorder::recordedDisplayID() const { return displayID_; }
+
+VideoSettings ScreenRecorder::videoSettings(int width, int height, int fps) {
+    return VideoSettings::choose(width, height, fps, [](const VideoSettings& settings) {
+        return VideoEncoder::canEncode(settings);
+    });
+}
+
+fs::path ScreenRecorder::packagePath(const std::optional<std::string>& name, const std::string& date,
+                                     const fs::path& folder) {
+    std::string base = ProjectDocument::packageFileName(name.value_or(std::string(defaultName)), ProjectFormat::tavrin,
+                                                        nameSuffixBytes);
+    if (base.empty()) {
+        base = defaultName;
+    }
+    return ProjectFormat::newPackagePath(base + " " + date, folder);
+}
+
+fs::path ScreenRecorder::makePackage(const std::optional<std::string>& name, const fs::path& folder) {
+    const fs::path package = packagePath(name, localDate(clock_.unixNowMs()), folder);
+    std::error_code error;
+    fs::create_directories(package / ProjectDocument::recordingFolder / "cursors", error);
+    if (error) {
+        throw FileSystemError("create", package, error);
+    }
+    ProjectFormat::writeMarker(package, ProjectFormat::formatVersion);
+    std::lock_guard guard(packageMutex_);
+    projectPath_ = package;
+    return package;
+}
+
+void ScreenRecorder::start(const Options& options, const fs::path& projectsFolder) {
+    std::lock_guard control(controlMutex_);
+    if (options_) {
+        throw StudioError::capture("a recorder records one take only");
+    }
+    options_ = options;
+    if (options.target.kind == CaptureTarget::Kind::externalDevice) {
+        throw StudioError::capture("recording a connected device is not supported");
+    }
+    const CaptureExclusions exclusions{!options.includeOwnWindows,
+                                       options.includeOwnWindows ? options.hiddenOwnWindowIDs
+                                                                 : std::vector<std::uint32_t>{},
+                                       options.excludeDesktopIcons};
+    const CaptureArea area = backend_.resolve(options.target, exclusions, minimumAreaSide);
+    const StreamConfiguration configuration = StreamConfiguration::make(area, options);
+    bounds_ = area.bounds;
+    displayID_ = area.displayID;
+    excludedWindowIDs_ = area.hiddenWindowIDs;
+    scale_ = area.scale;
+
+    if (const auto free = DiskSpace::available(projectsFolder); free && *free < DiskSpace::minimumToStart) {
+        throw StudioError::capture("not enough free disk space: " + DiskSpace::format(*free) + " available, " +
+                                   DiskSpace::format(DiskSpace::minimumToStart) + " needed");
+    }
+    const fs::path package = makePackage(options.projectName, projectsFolder);
+    const fs::path channels = package / ProjectDocument::recordingFolder;
+
+    video_ = std::make_unique<HLSSegmentWriter>(
+        channels, "channel-1-display-0",
+        videoSettings(configuration.width, configuration.height, configuration.framesPerSecond), segmentSeconds);
+    watchChannel(*video_);
+    if (options.captureMicrophone) {
+        mic_ = std::make_unique<HLSSegmentWriter>(channels, "channel-2-microphone-0", AudioSettings::microphone(),
+                                                  segmentSeconds);
+        watchChannel(*mic_);
+    }
+    if (options.systemAudio.kind != SystemAudio::Kind::none) {
+        system_ = std::make_unique<HLSSegmentWriter>(channels, "channel-3-system-audio-0",
+                                                     AudioSettings::systemAudio(), segmentSeconds);
+        watchChannel(*system_);
+    }
+
+    screenSource_ = backend_.makeScreenSource(area, configuration);
+    if (options.captureMicrophone) {
+        microphoneSource_ = backend_.makeMicrophoneSource(configuration);
+    }
+    if (options.systemAudio.kind != SystemAudio::Kind::none) {
+        systemAudioSource_ = backend_.makeSystemAudioSource(options.systemAudio, area);
+    }
+    if (inputLog_ != nullptr) {
+        inputLog_->start(channels / "cursors", options.captureKeystrokes);
+    }
+    accepting_ = true;
+    screenSource_->start(*this);
+    for (CaptureSource* source : {microphoneSource_.get(), systemAudioSource_.get()}) {
+        if (source != nullptr) {
+            source->start(*this);
+        }
+    }
+    isRecording_ = true;
+}
+
+void ScreenRecorder::watchChannel(HLSSegmentWriter& writer) {
+    writer.setFailureHandler([this](const std::string& reason) {
+        isRecording_ = false;
+        if (!failureReported_.exchange(true)) {
+            report(StudioError::capture(reason));
+        }
+    });
+    writer.setSegmentHandler([this] { checkDiskSpace(); });
+}
+
+void ScreenRecorder::checkDiskSpace() {
+    const auto package = projectPath();
+    if (!package || diskSpaceReported_.load()) {
+        return;
+    }
+    const auto free = DiskSpace::available(*package);
+    if (!free || *free >= DiskSpace::minimumWhileRecording) {
+        return;
+    }
+    if (!diskSpaceReported_.exchange(true)) {
+        qCWarning(captureLog, "ScreenRecorder: %s left on the disk; the take must stop", DiskSpace::format(*free).c_str());
+        isRecording_ = false;
+        report(StudioError::capture("the disk is almost full (" + DiskSpace::format(*free) + " left)"));
+    }
+}
+
+void ScreenRecorder::report(const StudioError& error) {
+    ErrorHandler handler;
+    {
+        std::lock_guard guard(errorMutex_);
+        handler = onError_;
+    }
+    if (handler) {
+        handler(error);
+    }
+}
+
+std::optional<std::int64_t> ScreenRecorder::passPauseGate(std::int64_t hostTimeNs) const {
+    std::lock_guard guard(pauseMutex_);
+    if (pausedAtNs_ || hostTimeNs < resumedAtNs_) {
+        return std::nullopt;
+    }
+    return pausedTotalNs_;
+}
+
+void ScreenRecorder::captureDidOutputVideo(const CaptureVideoFrame& frame) {
+    if (!accepting_.load() || !frame.isValid()) {
+        return;
+    }
+    const auto pausedTotal = passPauseGate(frame.hostTimeNs);
+    if (!pausedTotal || !frame.isComplete()) {
+        return;
+    }
+    std::int64_t origin = origin_.load(std::memory_order_acquire);
+    if (origin == noTime) {
+        origin = frame.hostTimeNs;
+        origin_.store(origin, std::memory_order_release);
+        std::lock_guard guard(pauseMutex_);
+        sharedOriginNs_ = origin;
+    }
+    if (video_) {
+        video_->append(frame, origin + *pausedTotal);
+    }
+}
+
+void ScreenRecorder::captureDidOutputAudio(CaptureOutputType type, const CaptureAudioBuffer& buffer) {
+    if (!accepting_.load() || !buffer.isValid()) {
+        return;
+    }
+    const auto pausedTotal = passPauseGate(buffer.hostTimeNs);
+    if (!pausedTotal) {
+        return;
+    }
+    const std::int64_t origin = origin_.load(std::memory_order_acquire);
+    if (origin == noTime) {
+        return;
+    }
+    HLSSegmentWriter* writer = type == CaptureOutputType::microphone ? mic_.get()
+                               : type == CaptureOutputType::audio    ? system_.get()
+                                                                     : nullptr;
+    if (writer != nullptr) {
+        writer->append(buffer, origin + *pausedTotal);
+    }
+}
+
+void ScreenRecorder::captureDidStop(const std::string& reason) {
+    isRecording_ = false;
+    qCWarning(captureLog, "ScreenRecorder: capture stopped: %s", reason.c_str());
+    report(StudioError::capture(reason));
+}
+
+void ScreenRecorder::pause() {
+    std::lock_guard guard(pauseMutex_);
+    if (!isRecording_.load() || pausedAtNs_) {
+        return;
+    }
+    pausedAtNs_ = clock_.nowNs();
+    isPaused_ = true;
+    if (inputLog_ != nullptr) {
+        inputLog_->setPaused(true);
+    }
+}
+
+void ScreenRecorder::resume() {
+    std::lock_guard guard(pauseMutex_);
+    if (!pausedAtNs_) {
+        return;
+    }
+    const std::int64_t now = clock_.nowNs();
+    pausedTotalNs_ += now - *pausedAtNs_;
+    resumedAtNs_ = now;
+    pausedAtNs_.reset();
+    isPaused_ = false;
+    if (inputLog_ != nullptr) {
+        inputLog_->setPaused(false);
+    }
+}
+
+std::optional<double> ScreenRecorder::takeRecordingMs() const {
+    std::lock_guard guard(pauseMutex_);
+    if (pausedAtNs_ || !sharedOriginNs_) {
+        return std::nullopt;
+    }
+    const double ms = static_cast<double>(clock_.nowNs() - *sharedOriginNs_ - pausedTotalNs_) / 1e6;
+    if (!(ms >= 0)) {
+        return std::nullopt;
+    }
+    return ms;
+}
+
+double ScreenRecorder::startUptimeMs() const {
+    const std::int64_t origin = origin_.load(std::memory_order_acquire);
+    return origin == noTime ? 0 : static_cast<double>(origin) / 1e6;
+}
+
+void ScreenRecorder::halt() {
+    isRecording_ = false;
+    for (CaptureSource* source : {screenSource_.get(), microphoneSource_.get(), systemAudioSource_.get()}) {
+        if (source != nullptr) {
+            source->stop();
+        }
+    }
+    accepting_ = false;
+    if (inputLog_ != nullptr && options_) {
+        inputLog_->stop();
+    }
+    for (HLSSegmentWriter* writer : {video_.get(), mic_.get(), system_.get()}) {
+        if (writer != nullptr) {
+            writer->finish(finishTimeoutSeconds);
+        }
+    }
+}
+
+void ScreenRecorder::writeMetadata(const fs::path& package, double endMs, std::string_view state) {
+    const InputLogSnapshot logs = inputLog_ != nullptr ? inputLog_->snapshot() : InputLogSnapshot{};
+    TakeMetadata metadata;
+    metadata.startUptimeMs = startUptimeMs();
+    metadata.bounds = bounds_;
+    metadata.scale = scale_;
+    metadata.displayID = displayID_;
+    metadata.excludedWindowIDs = excludedWindowIDs_;
+    if (options_) {
+        metadata.excludeDesktopIcons = options_->excludeDesktopIcons;
+        if (options_->systemAudio.kind == SystemAudio::Kind::apps) {
+            metadata.includedProcessIDs = options_->systemAudio.processIDs;
+        }
+    }
+    metadata.capturesKeys = inputLog_ != nullptr && inputLog_->capturesKeys();
+    metadata.hasMicrophone = mic_ != nullptr;
+    metadata.hasSystemAudio = system_ != nullptr;
+    metadata.write(package / ProjectDocument::recordingFolder, endMs, state, clock_.unixNowMs(), logs);
+}
+
+void ScreenRecorder::checkpoint() {
+    metadataQueue_->async([this] {
+        const auto package = projectPath();
+        if (!isRecording_.load() || origin_.load(std::memory_order_acquire) == noTime || !package) {
+            return;
+        }
+        std::int64_t pausedNs = 0;
+        const std::int64_t now = clock_.nowNs();
+        {
+            std::lock_guard guard(pauseMutex_);
+            pausedNs = pausedTotalNs_ + (pausedAtNs_ ? now - *pausedAtNs_ : 0);
+        }
+        try {
+            writeMetadata(*package, static_cast<double>(now - pausedNs) / 1e6, RecordingMetadata::stateRecording);
+        } catch (const std::exception& error) {
+            qCWarning(captureLog, "ScreenRecorder: checkpoint failed: %s", error.what());
+        }
+    });
+}
+
+fs::path ScreenRecorder::stop() {
+    std::lock_guard control(controlMutex_);
+    const auto package = projectPath();
+    if (!package) {
+        throw StudioError::capture("not recording");
+    }
+    if (isPaused_.load()) {
+        resume();
+    }
+    halt();
+    if (origin_.load(std::memory_order_acquire) == noTime) {
+        // Nothing was recorded: no channel has a picture or a sound, and no checkpoint was written.
+        std::error_code ignored;
+        fs::remove_all(*package, ignored);
+        {
+            std::lock_guard guard(packageMutex_);
+            projectPath_.reset();
+        }
+        throw StudioError::capture("no video arrived from the screen");
+    }
+    std::int64_t pausedNs = 0;
+    {
+        std::lock_guard guard(pauseMutex_);
+        pausedNs = pausedTotalNs_;
+    }
+    double endMs = static_cast<double>(clock_.nowNs() - pausedNs) / 1e6;
+    if (video_->status() == HLSSegmentWriter::Status::failed) {
+        // The screen channel stopped early; the take ends where its playable part does.
+        endMs = std::min(endMs, startUptimeMs() + video_->listedSeconds() * 1000);
+    }
+    metadataQueue_->sync([&] { writeMetadata(*package, endMs, RecordingMetadata::stateComplete); });
+
+    const std::string name = package->stem().string();
+    const RecordingMetadata metadata = RecordingMetadata::fromData(
+        FileSystem::read(*package / ProjectDocument::recordingFolder / RecordingMetadata::fileName));
+    ProjectDocument::create(*package, name, metadata, options_ && options_->hidesPrivateInfo);
+    return *package;
+}
+
+void ScreenRecorder::cancel() {
+    std::lock_guard control(controlMutex_);
+    try {
+        halt();
+    } catch (const std::exception& error) {
+        qCWarning(captureLog, "ScreenRecorder: halting failed: %s", error.what());
+    }
+    std::optional<fs::path> package;
+    {
+        std::lock_guard guard(packageMutex_);
+        package = std::exchange(projectPath_, std::nullopt);
+    }
+    if (package) {
+        std::error_code ignored;
+        fs::remove_all(*package, ignored);
+    }
+}
+
+}  // namespace tavrin
