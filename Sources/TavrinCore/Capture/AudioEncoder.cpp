@@ -122,6 +122,9 @@ void AudioEncoder::send(const void* data, int frameCount, int sampleRate, int ch
         next_ = std::max<std::int64_t>(start, primingFrames());
         skip = next_ - start;
     } else if (start > next_ + tolerance) {
+        if (const int code = av_frame_make_writable(frame_.get()); code < 0) {
+            fail("no audio buffer", code);
+        }
         std::int64_t silence = start - next_;
         while (silence > 0) {
             const int count = static_cast<int>(std::min<std::int64_t>(silence, codec_->frame_size));

@@ -141,6 +141,7 @@ void ScreenRecorder::start(const Options& options, const fs::path& projectsFolde
     }
     if (inputLog_ != nullptr) {
         inputLog_->start(channels / "cursors", options.captureKeystrokes);
+        inputLogStarted_ = true;
     }
     accepting_ = true;
     screenSource_->start(*this);
@@ -295,8 +296,9 @@ void ScreenRecorder::halt() {
         }
     }
     accepting_ = false;
-    if (inputLog_ != nullptr && options_) {
+    if (inputLogStarted_) {
         inputLog_->stop();
+        inputLogStarted_ = false;
     }
     for (HLSSegmentWriter* writer : {video_.get(), mic_.get(), system_.get()}) {
         if (writer != nullptr) {
@@ -371,7 +373,7 @@ fs::path ScreenRecorder::stop() {
         pausedNs = pausedTotalNs_;
     }
     double endMs = static_cast<double>(clock_.nowNs() - pausedNs) / 1e6;
-    if (video_->status() == HLSSegmentWriter::Status::failed) {
+    if (video_ && video_->status() == HLSSegmentWriter::Status::failed) {
         // The screen channel stopped early; the take ends where its playable part does.
         endMs = std::min(endMs, startUptimeMs() + video_->listedSeconds() * 1000);
     }

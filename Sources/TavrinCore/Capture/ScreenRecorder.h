@@ -34,7 +34,8 @@ class ScreenRecorder final : public CaptureOutput {
 public:
     using Options = ScreenRecorderOptions;
     // Told when the take can't go on: a source stopped with an error, a channel could not be written, or the
-    // disk is nearly full. The owner then stops the take. Called from a capture or writer thread.
+    // disk is nearly full. The owner then stops the take, from its own thread: the handler runs on a capture or
+    // writer thread, which stop() waits for.
     using ErrorHandler = std::function<void(const StudioError& error)>;
 
     static constexpr double segmentSeconds = 2;
@@ -129,6 +130,7 @@ private:
     ErrorHandler onError_;
     std::atomic<bool> failureReported_{false};
     std::atomic<bool> diskSpaceReported_{false};
+    bool inputLogStarted_ = false;
 
     Bounds bounds_;
     double scale_ = 1;
