@@ -174,40 +174,62 @@ double HLSSegmentWriter::listedSeconds() const {
     return total;
 }
 
+std::unique_ptr<HLSSegmentWriter::Output> HLSSegmentWriter::openOutput() const {
+    auto output = std::make_unique<Output>();
+    const AVCodecContext* context = nullptr;
+    if (isVideo_) {
+        output->video = std::make_unique<VideoEncoder>(std::get<VideoSettings>(settings_));
+        context = output->video->context();
+        const int fps = std::max(1, std::get<VideoSettings>(settings_).framesPerSecond);
+        output->lastDuration = std::max<std::int64_t>(1, videoTimescale / fps);
+    } else {
+        output->audio = std::make_unique<AudioEncoder>(std::get<AudioSettings>(settings_));
+        context = output->audio->context();
+        output->lastDuration = context->frame_size;
+    }
+    output->muxer = std::make_unique<FragmentMuxer>(context);
+    output->segmentTicks = static_cast<std::int64_t>(std::llround(segmentSeconds_ * static_cast<double>(timescale_)));
+    return output;
+}
+
+void HLSSegmentWriter::logStartFailure(const std::exception& error) {
+    if (!startFailureLogged_) {
+        startFailureLogged_ = true;
+        qCWarning(captureLog, "HLSSegmentWriter %s: writing could not start: %s", baseName_.c_str(), error.what());
+    }
+}
+
+void HLSSegmentWriter::prepare() {
+    std::lock_guard guard(lock_);
+    if (started_ || output_) {
+        return;
+    }
+    try {
+        output_ = openOutput();
+    } catch (const std::exception& error) {
+        logStartFailure(error);
+    }
+}
+
 bool HLSSegmentWriter::startWriting() {
     try {
-        auto output = std::make_unique<Output>();
-        const AVCodecContext* context = nullptr;
-        if (isVideo_) {
-            output->video = std::make_unique<VideoEncoder>(std::get<VideoSettings>(settings_));
-            context = output->video->context();
-            const int fps = std::max(1, std::get<VideoSettings>(settings_).framesPerSecond);
-            output->lastDuration = std::max<std::int64_t>(1, videoTimescale / fps);
-        } else {
-            output->audio = std::make_unique<AudioEncoder>(std::get<AudioSettings>(settings_));
-            context = output->audio->context();
-            output->lastDuration = context->frame_size;
+        if (!output_) {
+            output_ = openOutput();
         }
-        output->muxer = std::make_unique<FragmentMuxer>(context);
-        output->segmentTicks = static_cast<std::int64_t>(std::llround(segmentSeconds_ * static_cast<double>(timescale_)));
-        std::string header = output->muxer->writeHeader();
+        std::string header = output_->muxer->writeHeader();
 
         const int depth = isVideo_ ? videoQueueDepth : audioQueueDepth;
         slots_.clear();
         for (int n = 0; n < depth; ++n) {
             slots_.push_back(std::make_unique<Slot>());
         }
-        output_ = std::move(output);
         segmentQueue_ = std::make_unique<SerialQueue>("hls-segments");
         status_ = Status::writing;
         deliver(std::move(header), true, 0);
         worker_ = std::thread([this] { run(); });
         return true;
     } catch (const std::exception& error) {
-        if (!startFailureLogged_) {
-            startFailureLogged_ = true;
-            qCWarning(captureLog, "HLSSegmentWriter %s: writing could not start: %s", baseName_.c_str(), error.what());
-        }
+        logStartFailure(error);
         output_.reset();
         return false;
     }
@@ -251,10 +273,8 @@ void HLSSegmentWriter::commit() {
     queueChanged_.notify_all();
 }
 
-void HLSSegmentWriter::append(const CaptureVideoFrame& frame, std::int64_t originNs) {
-    if (!isVideo_ || !frame.isValid()) {
-        return;
-    }
+template <class Fill>
+void HLSSegmentWriter::appendSample(std::int64_t retimedNs, Fill fill) {
     std::lock_guard guard(lock_);
     if (!started_) {
         if (!startWriting()) {
@@ -262,28 +282,10 @@ void HLSSegmentWriter::append(const CaptureVideoFrame& frame, std::int64_t origi
         }
         started_ = true;
     }
-    Slot* slot = admit(frame.hostTimeNs - originNs);
-    if (slot == nullptr) {
+    Slot* slot = admit(retimedNs);
+    if (slot == nullptr || !fill(*slot)) {
         return;
     }
-    AVFrame* picture = slot->picture.get();
-    const AVPixelFormat format = pixelFormatOf(frame.format);
-    if (picture->format != format || picture->width != frame.width || picture->height != frame.height ||
-        picture->buf[0] == nullptr) {
-        av_frame_unref(picture);
-        picture->format = format;
-        picture->width = frame.width;
-        picture->height = frame.height;
-        if (av_frame_get_buffer(picture, 0) < 0) {
-            av_frame_unref(picture);
-            return;
-        }
-    } else if (av_frame_make_writable(picture) < 0) {
-        return;
-    }
-    const std::uint8_t* planes[4] = {frame.planes[0], frame.planes[1], frame.planes[2], nullptr};
-    const int strides[4] = {frame.strides[0], frame.strides[1], frame.strides[2], 0};
-    av_image_copy(picture->data, picture->linesize, planes, strides, format, frame.width, frame.height);
     commit();
     ++appended_;
     lastTicks_ = slot->ticks;
@@ -292,38 +294,52 @@ void HLSSegmentWriter::append(const CaptureVideoFrame& frame, std::int64_t origi
     }
 }
 
+void HLSSegmentWriter::append(const CaptureVideoFrame& frame, std::int64_t originNs) {
+    if (!isVideo_ || !frame.isValid()) {
+        return;
+    }
+    appendSample(frame.hostTimeNs - originNs, [&](Slot& slot) {
+        AVFrame* picture = slot.picture.get();
+        const AVPixelFormat format = pixelFormatOf(frame.format);
+        if (picture->format != format || picture->width != frame.width || picture->height != frame.height ||
+            picture->buf[0] == nullptr) {
+            av_frame_unref(picture);
+            picture->format = format;
+            picture->width = frame.width;
+            picture->height = frame.height;
+            if (av_frame_get_buffer(picture, 0) < 0) {
+                av_frame_unref(picture);
+                return false;
+            }
+        } else if (av_frame_make_writable(picture) < 0) {
+            return false;
+        }
+        const std::uint8_t* planes[4] = {frame.planes[0], frame.planes[1], frame.planes[2], nullptr};
+        const int strides[4] = {frame.strides[0], frame.strides[1], frame.strides[2], 0};
+        av_image_copy(picture->data, picture->linesize, planes, strides, format, frame.width, frame.height);
+        return true;
+    });
+}
+
 void HLSSegmentWriter::append(const CaptureAudioBuffer& buffer, std::int64_t originNs) {
     if (isVideo_ || !buffer.isValid()) {
         return;
     }
-    std::lock_guard guard(lock_);
-    if (!started_) {
-        if (!startWriting()) {
-            return;
+    appendSample(buffer.hostTimeNs - originNs, [&](Slot& slot) {
+        const std::size_t bytes =
+            static_cast<std::size_t>(buffer.frameCount) * static_cast<std::size_t>(buffer.bytesPerFrame());
+        try {
+            slot.samples.resize(bytes);
+        } catch (const std::bad_alloc&) {
+            return false;
         }
-        started_ = true;
-    }
-    Slot* slot = admit(buffer.hostTimeNs - originNs);
-    if (slot == nullptr) {
-        return;
-    }
-    const std::size_t bytes = static_cast<std::size_t>(buffer.frameCount) * static_cast<std::size_t>(buffer.bytesPerFrame());
-    try {
-        slot->samples.resize(bytes);
-    } catch (const std::bad_alloc&) {
-        return;
-    }
-    std::memcpy(slot->samples.data(), buffer.data, bytes);
-    slot->frameCount = buffer.frameCount;
-    slot->sampleRate = buffer.sampleRate;
-    slot->channelCount = buffer.channelCount;
-    slot->sampleFormat = buffer.format;
-    commit();
-    ++appended_;
-    lastTicks_ = slot->ticks;
-    if (firstTicks_.load() < 0) {
-        firstTicks_ = slot->ticks;
-    }
+        std::memcpy(slot.samples.data(), buffer.data, bytes);
+        slot.frameCount = buffer.frameCount;
+        slot.sampleRate = buffer.sampleRate;
+        slot.channelCount = buffer.channelCount;
+        slot.sampleFormat = buffer.format;
+        return true;
+    });
 }
 
 void HLSSegmentWriter::run() {

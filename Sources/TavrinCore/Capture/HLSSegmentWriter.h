@@ -3,6 +3,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -58,12 +59,16 @@ public:
     static constexpr int videoQueueDepth = 8;
     static constexpr int audioQueueDepth = 64;
 
-    // Nothing starts here: the encoder opens with the first sample.
+    // Nothing starts here: the encoder opens with prepare() or the first sample.
     HLSSegmentWriter(std::filesystem::path directory, std::string baseName, ChannelSettings settings,
                      double segmentSeconds);
     ~HLSSegmentWriter();
     HLSSegmentWriter(const HLSSegmentWriter&) = delete;
     HLSSegmentWriter& operator=(const HLSSegmentWriter&) = delete;
+
+    // Opens the encoder ahead of the first sample, so that the first sample does not wait for it on the capture
+    // thread. Writes nothing; when the encoder does not open, the first sample tries again.
+    void prepare();
 
     // Set before the first sample.
     void setFailureHandler(FailureHandler handler) { failureHandler_ = std::move(handler); }
@@ -102,10 +107,16 @@ private:
     struct Slot;
     struct Output;
 
+    std::unique_ptr<Output> openOutput() const;
+    void logStartFailure(const std::exception& error);
     bool startWriting();
     // Takes the next free slot for a sample at a channel time; null, counting why, when the sample is dropped.
     Slot* admit(std::int64_t retimedNs);
     void commit();
+    // Starts writing when it has not started, admits the sample and, when `fill` copies it into its slot, hands
+    // it to the encoder.
+    template <class Fill>
+    void appendSample(std::int64_t retimedNs, Fill fill);
     void run();
     void encode(Slot& slot);
     void takePackets();

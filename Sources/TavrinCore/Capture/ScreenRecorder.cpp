@@ -136,7 +136,9 @@ void ScreenRecorder::start(const Options& options, const fs::path& projectsFolde
     if (options.captureMicrophone) {
         microphoneSource_ = backend_.makeMicrophoneSource(configuration);
     }
-    if (options.systemAudio.kind != SystemAudio::Kind::none) {
+    // Applications' audio comes from a source of its own, only when applications were chosen.
+    if (options.systemAudio.kind == SystemAudio::Kind::all ||
+        (options.systemAudio.kind == SystemAudio::Kind::apps && !options.systemAudio.processIDs.empty())) {
         systemAudioSource_ = backend_.makeSystemAudioSource(options.systemAudio, area);
     }
     if (inputLog_ != nullptr) {
@@ -154,6 +156,7 @@ void ScreenRecorder::start(const Options& options, const fs::path& projectsFolde
 }
 
 void ScreenRecorder::watchChannel(HLSSegmentWriter& writer) {
+    writer.prepare();
     writer.setFailureHandler([this](const std::string& reason) {
         isRecording_ = false;
         if (!failureReported_.exchange(true)) {

@@ -110,6 +110,7 @@ private:
     void writeMetadata(const std::filesystem::path& package, double endMs, std::string_view state);
     double startUptimeMs() const;
     void report(const StudioError& error);
+    // Opens the channel's encoder ahead of the first sample; its failures and full disks end the take.
     void watchChannel(HLSSegmentWriter& writer);
     void checkDiskSpace();
 

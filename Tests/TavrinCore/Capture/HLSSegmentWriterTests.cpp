@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <mutex>
+#include <thread>
 
 #include "CaptureTestSupport.h"
 #include "Support/SyntheticCapture.h"
@@ -53,6 +55,7 @@ TEST(HLSPlaylistText, LinesNamesAndTargetDuration) {
 TEST(HLSSegmentWriter, AChannelWithoutSamplesLeavesNoFile) {
     TemporaryDirectory folder;
     HLSSegmentWriter writer(folder.path(), "channel-2-microphone-0", AudioSettings::microphone(), 2);
+    writer.prepare();
     EXPECT_TRUE(writer.isReady());
     writer.finish(15);
     EXPECT_EQ(writer.status(), HLSSegmentWriter::Status::unknown);
@@ -71,6 +74,7 @@ TEST(HLSSegmentWriter, VideoIsCutIntoSegmentsOfTheRequestedLength) {
         testing::waitUntilReady(writer);
         writer.append(pictures.frame(i, frameTime(origin, i, 30)), origin);
         if (i == 40) {
+            testing::waitUntilReady(writer);
             writer.append(pictures.frame(998, frameTime(origin, i, 30)), origin);
         }
     }
@@ -153,20 +157,40 @@ TEST(HLSSegmentWriter, AudioKeepsItsTimesAcrossLateStartsAndGaps) {
 TEST(HLSSegmentWriter, ASegmentThatCantBeWrittenIsNotListedAndStopsTheChannel) {
     TemporaryDirectory folder;
     HLSSegmentWriter writer(folder.path(), "v", smallVideo(), 2);
+    std::mutex mutex;
     std::vector<std::string> failures;
-    writer.setFailureHandler([&](const std::string& reason) { failures.push_back(reason); });
-    // A folder where the second media segment goes makes its write fail.
+    writer.setFailureHandler([&](const std::string& reason) {
+        std::lock_guard guard(mutex);
+        failures.push_back(reason);
+    });
+    const auto failed = [&] {
+        std::lock_guard guard(mutex);
+        return !failures.empty();
+    };
+    // A folder where the second media segment goes makes its write fail; it is stored once the keyframe at 4 s
+    // has been encoded.
     fs::create_directory(folder / "v-0002.m4s");
     IndexPictures pictures(64, 48);
-    for (int i = 0; i < 200; ++i) {
+    int given = 0;
+    for (; given < 130; ++given) {
         testing::waitUntilReady(writer);
-        writer.append(pictures.frame(i, frameTime(0, i, 30)), 0);
+        writer.append(pictures.frame(given, frameTime(0, given, 30)), 0);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!failed() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(failed());
+    EXPECT_EQ(writer.status(), HLSSegmentWriter::Status::failed);
+    // The channel takes nothing more.
+    for (; given < 140; ++given) {
+        writer.append(pictures.frame(given, frameTime(0, given, 30)), 0);
     }
     writer.finish(15);
-    ASSERT_EQ(failures.size(), 1u);
-    EXPECT_EQ(failures[0], "couldn’t write v-0002.m4s: Is a directory");
-    EXPECT_EQ(writer.status(), HLSSegmentWriter::Status::failed);
-    EXPECT_GT(writer.counters().failedAppends + writer.counters().droppedNotReady, 0);
+    const auto counts = writer.counters();
+    EXPECT_EQ(counts.appended, 130);
+    EXPECT_EQ(counts.failedAppends + counts.droppedNotReady, 10);
+    EXPECT_EQ(failures, std::vector<std::string>{"couldn’t write v-0002.m4s: Is a directory"});
     // What was written before stays listed and playable; nothing after the failure is written.
     EXPECT_EQ(writer.entries(), (std::vector<Entry>{{"v-0001.m4s", 2.0}}));
     EXPECT_EQ(readFile(folder / "v.m3u8"), HLSSegmentWriter::playlistText("v", writer.entries(), false));
