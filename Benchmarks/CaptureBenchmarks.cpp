@@ -135,8 +135,9 @@ void BM_CaptureWriter1080p60(benchmark::State& state) {
         const double cpuBefore = processCPUSeconds();
         HLSSegmentWriter writer(folder.path(), "channel-1-display-0", settings, 2);
         for (int i = 0; i < framesPerRun; ++i) {
+            // Eight pictures wait in the writer's queue: a millisecond's nap costs it nothing.
             while (!writer.isReady()) {
-                std::this_thread::sleep_for(std::chrono::microseconds(100));
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
             writer.append(pictures.frame(i, std::int64_t{i} * 1'000'000'000 / fps), 0);
         }

@@ -124,7 +124,12 @@ bool openSoftware(const VideoSettings& settings, Opened& opened) {
         context->pix_fmt = AV_PIX_FMT_YUV420P;
     }
     void* options = context->priv_data;
-    av_opt_set(options, "preset", h264 ? "superfast" : "ultrafast", 0);
+    // The fastest preset, and for H.264 two slice threads rather than one per core: a 1080p60 capture then
+    // costs about half a core, where more threads cost more time waking each other than they save.
+    av_opt_set(options, "preset", "ultrafast", 0);
+    if (h264) {
+        context->thread_count = 2;
+    }
     av_opt_set(options, "tune", "zerolatency", 0);
     av_opt_set_int(options, "forced-idr", 1, 0);
     if (settings.quality && !settings.averageBitRate) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
+
 #include <fstream>
 #include <mutex>
 #include <thread>
@@ -9,6 +12,7 @@
 #include "Support/TemporaryDirectory.h"
 #include "TavrinCore/Capture/HLSSegmentWriter.h"
 #include "TavrinCore/Media/HLSPlaylist.h"
+#include "TavrinCore/Media/VideoTrackDecoder.h"
 
 namespace fs = std::filesystem;
 
@@ -122,6 +126,57 @@ TEST(HLSSegmentWriter, ConvertsPicturesOfEveryCaptureFormat) {
             EXPECT_EQ(decoded[static_cast<std::size_t>(i)].index, i + 100);
         }
     }
+}
+
+TEST(HLSSegmentWriter, ScreenColoursComeBackAsTheyWere) {
+    // A desktop as X11 gives it (full-range BGRX): patches of pure and mixed colours over a light background,
+    // with thin strokes.
+    const std::vector<QColor> colours = {Qt::red,   Qt::green, Qt::blue,           Qt::white,
+                                         Qt::black, Qt::gray,  QColor(30, 144, 255), QColor(250, 200, 40)};
+    QImage desktop(320, 180, QImage::Format_RGB32);
+    desktop.fill(QColor(236, 236, 236));
+    QPainter painter(&desktop);
+    for (std::size_t n = 0; n < colours.size(); ++n) {
+        painter.fillRect(QRect(8 + static_cast<int>(n % 4) * 78, 8 + static_cast<int>(n / 4) * 60, 70, 52), colours[n]);
+    }
+    // Thin dark strokes, as text and window edges have.
+    painter.setPen(QPen(QColor(40, 40, 40), 1));
+    for (int x = 8; x < 300; x += 6) {
+        painter.drawLine(x, 134, x + 3, 150);
+    }
+    painter.end();
+
+    TemporaryDirectory folder;
+    VideoSettings settings = smallVideo();
+    settings.width = 320;
+    settings.height = 180;
+    HLSSegmentWriter writer(folder.path(), "v", settings, 2);
+    CaptureVideoFrame frame;
+    frame.width = desktop.width();
+    frame.height = desktop.height();
+    frame.format = CapturePixelFormat::bgra;
+    frame.planes[0] = desktop.constBits();
+    frame.strides[0] = static_cast<int>(desktop.bytesPerLine());
+    for (int i = 0; i < 3; ++i) {
+        testing::waitUntilReady(writer);
+        frame.hostTimeNs = frameTime(0, i, 30);
+        writer.append(frame, 0);
+    }
+    writer.finish(15);
+
+    VideoTrackDecoder decoder(HLSPlaylist::join(folder / "v.m3u8", folder / "cache"), 0);
+    const VideoFrame* decoded = decoder.frameAt(MediaTime::zero());
+    ASSERT_NE(decoded, nullptr);
+    const QImage picture = decoder.image(*decoded);
+    for (std::size_t n = 0; n < colours.size(); ++n) {
+        const QColor shown = picture.pixelColor(43 + static_cast<int>(n % 4) * 78, 34 + static_cast<int>(n / 4) * 60);
+        EXPECT_NEAR(shown.red(), colours[n].red(), 6) << n;
+        EXPECT_NEAR(shown.green(), colours[n].green(), 6) << n;
+        EXPECT_NEAR(shown.blue(), colours[n].blue(), 6) << n;
+    }
+    const QColor background = picture.pixelColor(316, 176);
+    EXPECT_NEAR(background.red(), 236, 6);
+    EXPECT_NEAR(background.blue(), 236, 6);
 }
 
 TEST(HLSSegmentWriter, AudioKeepsItsTimesAcrossLateStartsAndGaps) {
