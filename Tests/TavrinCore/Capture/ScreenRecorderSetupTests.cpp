@@ -183,5 +183,17 @@ TEST_F(ScreenRecorderStart, ChannelsFollowTheOptions) {
     take.cancel();
 }
 
+TEST_F(ScreenRecorderStart, ApplicationsAudioWithoutApplicationsHasAChannelButNoSource) {
+    ScreenRecorder::Options options = this->options();
+    options.systemAudio = SystemAudio::apps({});
+    ScreenRecorder& take = start(options);
+    ASSERT_NE(take.systemAudioWriter(), nullptr);
+    EXPECT_FALSE(backend.configurations[0].capturesAudio);
+    // The backend was not asked for the applications' audio: its source is still in hand, never started.
+    ASSERT_NE(backend.systemAudio, nullptr);
+    EXPECT_FALSE(system->isRunning());
+    take.cancel();
+}
+
 }  // namespace
 }  // namespace tavrin
