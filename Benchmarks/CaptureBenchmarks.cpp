@@ -11,7 +11,7 @@
 #include "Support/TemporaryDirectory.h"
 #include "TavrinCore/Capture/HLSSegmentWriter.h"
 #include "TavrinCore/Capture/ScreenRecorder.h"
-#include "TavrinCore/Capture/VideoEncoder.h"
+#include "TavrinCore/Capture/ChannelVideoEncoder.h"
 
 namespace {
 
@@ -159,7 +159,7 @@ void BM_CaptureEncoderAlone1080p60(benchmark::State& state) {
     double cpu = 0;
     for (auto _ : state) {
         const double cpuBefore = processCPUSeconds();
-        VideoEncoder encoder(settings);
+        ChannelVideoEncoder encoder(settings);
         for (int i = 0; i < framesPerRun; ++i) {
             encoder.send(*pictures.picture(i), std::int64_t{i} * 90000 / fps, i % 120 == 0);
             while (encoder.receive(packet.get())) {

@@ -14,7 +14,7 @@
 #include "TavrinCore/Capture/AudioEncoder.h"
 #include "TavrinCore/Capture/CaptureLog.h"
 #include "TavrinCore/Capture/FragmentMuxer.h"
-#include "TavrinCore/Capture/VideoEncoder.h"
+#include "TavrinCore/Capture/ChannelVideoEncoder.h"
 #include "TavrinCore/Platform/AtomicFile.h"
 #include "TavrinCore/Platform/FileDescriptor.h"
 
@@ -86,7 +86,7 @@ struct HLSSegmentWriter::Slot {
 
 // The encoder and muxer of the writer's thread, with the segment under way.
 struct HLSSegmentWriter::Output {
-    std::unique_ptr<VideoEncoder> video;
+    std::unique_ptr<ChannelVideoEncoder> video;
     std::unique_ptr<AudioEncoder> audio;
     std::unique_ptr<FragmentMuxer> muxer;
     ffmpeg::Packet packet = ffmpeg::makePacket();
@@ -178,7 +178,7 @@ std::unique_ptr<HLSSegmentWriter::Output> HLSSegmentWriter::openOutput() const {
     auto output = std::make_unique<Output>();
     const AVCodecContext* context = nullptr;
     if (isVideo_) {
-        output->video = std::make_unique<VideoEncoder>(std::get<VideoSettings>(settings_));
+        output->video = std::make_unique<ChannelVideoEncoder>(std::get<VideoSettings>(settings_));
         context = output->video->context();
         const int fps = std::max(1, std::get<VideoSettings>(settings_).framesPerSecond);
         output->lastDuration = std::max<std::int64_t>(1, videoTimescale / fps);

@@ -22,7 +22,7 @@ namespace tavrin {
 
 class AudioEncoder;
 class FragmentMuxer;
-class VideoEncoder;
+class ChannelVideoEncoder;
 
 // Writes one channel of a take as fragmented-MP4 HLS: an initialisation segment "<base>-0000.mp4", media
 // segments "<base>-0001.m4s", ... of about `segmentSeconds` each, and the playlist "<base>.m3u8" listing them,

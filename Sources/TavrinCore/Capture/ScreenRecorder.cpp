@@ -9,7 +9,7 @@
 #include "TavrinCore/Capture/CaptureLog.h"
 #include "TavrinCore/Capture/DiskSpace.h"
 #include "TavrinCore/Capture/TakeMetadata.h"
-#include "TavrinCore/Capture/VideoEncoder.h"
+#include "TavrinCore/Capture/ChannelVideoEncoder.h"
 #include "TavrinCore/Model/ProjectDocument.h"
 #include "TavrinCore/Model/ProjectFormat.h"
 #include "TavrinCore/Platform/FileSystem.h"
@@ -63,7 +63,7 @@ std::optional<std::uint32_t> ScreenRecorder::recordedDisplayID() const { return 
 
 VideoSettings ScreenRecorder::videoSettings(int width, int height, int fps) {
     return VideoSettings::choose(width, height, fps, [](const VideoSettings& settings) {
-        return VideoEncoder::canEncode(settings);
+        return ChannelVideoEncoder::canEncode(settings);
     });
 }
 

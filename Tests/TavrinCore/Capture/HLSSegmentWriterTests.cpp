@@ -237,14 +237,19 @@ TEST(HLSSegmentWriter, ASegmentThatCantBeWrittenIsNotListedAndStopsTheChannel) {
     }
     ASSERT_TRUE(failed());
     EXPECT_EQ(writer.status(), HLSSegmentWriter::Status::failed);
+    // The failure can come while the last pictures are given (the encoder holds a few back), but not before the
+    // keyframe at 4 s (picture 120) was taken.
+    const auto atFailure = writer.counters();
+    EXPECT_GE(atFailure.appended, 121);
+    EXPECT_EQ(atFailure.appended + atFailure.failedAppends + atFailure.droppedNotReady, 130);
     // The channel takes nothing more.
     for (; given < 140; ++given) {
         writer.append(pictures.frame(given, frameTime(0, given, 30)), 0);
     }
     writer.finish(15);
     const auto counts = writer.counters();
-    EXPECT_EQ(counts.appended, 130);
-    EXPECT_EQ(counts.failedAppends + counts.droppedNotReady, 10);
+    EXPECT_EQ(counts.appended, atFailure.appended);
+    EXPECT_EQ(counts.failedAppends + counts.droppedNotReady, 140 - atFailure.appended);
     EXPECT_EQ(failures, std::vector<std::string>{"couldn’t write v-0002.m4s: Is a directory"});
     // What was written before stays listed and playable; nothing after the failure is written.
     EXPECT_EQ(writer.entries(), (std::vector<Entry>{{"v-0001.m4s", 2.0}}));

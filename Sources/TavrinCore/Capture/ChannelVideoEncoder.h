@@ -12,16 +12,16 @@ namespace tavrin {
 // settings, else libx264 or libx265 tuned for real time, without frame reordering unless the settings allow
 // it. Pictures of any capture format and size are converted to its own; the stream is tagged as sRGB with the
 // ITU-R 709 matrix in video range. Used from one thread at a time.
-class VideoEncoder {
+class ChannelVideoEncoder {
 public:
     // The time base of pictures and packets: 1/90000 s.
     static constexpr AVRational timeBase{1, 90000};
 
     // Throws StudioError capture when no encoder opens for the settings.
-    explicit VideoEncoder(const VideoSettings& settings);
-    ~VideoEncoder();
-    VideoEncoder(const VideoEncoder&) = delete;
-    VideoEncoder& operator=(const VideoEncoder&) = delete;
+    explicit ChannelVideoEncoder(const VideoSettings& settings);
+    ~ChannelVideoEncoder();
+    ChannelVideoEncoder(const ChannelVideoEncoder&) = delete;
+    ChannelVideoEncoder& operator=(const ChannelVideoEncoder&) = delete;
 
     // Whether an encoder opens for the settings.
     static bool canEncode(const VideoSettings& settings);

@@ -1,4 +1,4 @@
-#include "TavrinCore/Capture/VideoEncoder.h"
+#include "TavrinCore/Capture/ChannelVideoEncoder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,7 +36,7 @@ bool hasRenderNode() {
 void configureCommon(AVCodecContext* context, const VideoSettings& settings) {
     context->width = settings.width;
     context->height = settings.height;
-    context->time_base = VideoEncoder::timeBase;
+    context->time_base = ChannelVideoEncoder::timeBase;
     context->framerate = {std::max(1, settings.framesPerSecond), 1};
     context->gop_size = settings.maxKeyFrameInterval;
     context->max_b_frames = settings.allowFrameReordering ? 2 : 0;
@@ -168,14 +168,14 @@ AVPixelFormat swFormatOf(const AVCodecContext* context) {
 
 }  // namespace
 
-bool VideoEncoder::canEncode(const VideoSettings& settings) {
+bool ChannelVideoEncoder::canEncode(const VideoSettings& settings) {
     Opened opened = open(settings);
     const bool opens = static_cast<bool>(opened.codec);
     release(opened);
     return opens;
 }
 
-VideoEncoder::VideoEncoder(const VideoSettings& settings) {
+ChannelVideoEncoder::ChannelVideoEncoder(const VideoSettings& settings) {
     Opened opened = open(settings);
     if (!opened.codec) {
         throw StudioError::capture(std::string("no ") + (settings.codec == VideoCodec::h264 ? "H.264" : "HEVC") +
@@ -186,7 +186,7 @@ VideoEncoder::VideoEncoder(const VideoSettings& settings) {
     name_ = std::move(opened.name);
     device_ = opened.device;
     frames_ = opened.frames;
-    qCInfo(captureLog, "VideoEncoder: %s for %d × %d", name_.c_str(), settings.width, settings.height);
+    qCInfo(captureLog, "ChannelVideoEncoder: %s for %d × %d", name_.c_str(), settings.width, settings.height);
 
     software_ = ffmpeg::makeFrame();
     software_->format = swFormatOf(codec_.get());
@@ -200,13 +200,13 @@ VideoEncoder::VideoEncoder(const VideoSettings& settings) {
     }
 }
 
-VideoEncoder::~VideoEncoder() {
+ChannelVideoEncoder::~ChannelVideoEncoder() {
     codec_.reset();
     av_buffer_unref(&frames_);
     av_buffer_unref(&device_);
 }
 
-AVFrame& VideoEncoder::converted(AVFrame& picture) {
+AVFrame& ChannelVideoEncoder::converted(AVFrame& picture) {
     const AVPixelFormat target = static_cast<AVPixelFormat>(software_->format);
     if (picture.format == target && picture.width == software_->width && picture.height == software_->height) {
         return picture;
@@ -235,7 +235,7 @@ AVFrame& VideoEncoder::converted(AVFrame& picture) {
     return *software_;
 }
 
-void VideoEncoder::send(AVFrame& picture, std::int64_t pts, bool keyframe) {
+void ChannelVideoEncoder::send(AVFrame& picture, std::int64_t pts, bool keyframe) {
     AVFrame& source = converted(picture);
     AVFrame* frame = &source;
     if (frames_ != nullptr) {
@@ -260,14 +260,14 @@ void VideoEncoder::send(AVFrame& picture, std::int64_t pts, bool keyframe) {
     }
 }
 
-void VideoEncoder::sendEnd() {
+void ChannelVideoEncoder::sendEnd() {
     const int code = avcodec_send_frame(codec_.get(), nullptr);
     if (code < 0 && code != AVERROR_EOF) {
         fail("the video encoder could not finish", code);
     }
 }
 
-bool VideoEncoder::receive(AVPacket* packet) {
+bool ChannelVideoEncoder::receive(AVPacket* packet) {
     const int code = avcodec_receive_packet(codec_.get(), packet);
     if (code == AVERROR(EAGAIN) || code == AVERROR_EOF) {
         return false;
