@@ -1,10 +1,8 @@
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
-
-#include <memory>
 #include <vector>
 
+#include "GuiApplication.h"
 #include "Support/MovieBuilder.h"
 #include "Support/SpeechBuilder.h"
 #include "Support/TemporaryDirectory.h"
@@ -17,17 +15,6 @@
 namespace {
 
 using namespace tavrin;
-
-// Caption fonts need the GUI application object.
-void ensureCaptionsApplication() {
-    static std::unique_ptr<QGuiApplication> application = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "TavrinBenchmarks";
-        static char* argv[] = {name, nullptr};
-        return QGuiApplication::instance() == nullptr ? std::make_unique<QGuiApplication>(argc, argv) : nullptr;
-    }();
-}
 
 // Thirty seconds of a microphone session: the numbers one to ten spoken three times, 1 s apart.
 struct SpokenSession {
@@ -93,7 +80,7 @@ std::vector<TranscriptWord> longTranscript() {
 
 // One caption frame at 60 frames per second, replaying its springs.
 void BM_CaptionTrackFrame(benchmark::State& state) {
-    ensureCaptionsApplication();
+    benchmarks::ensureGuiApplication();
     CaptionsConfig config;
     config.wordEntrance = "slide-in";
     const CaptionTrack track(longTranscript(), config, Size{1920, 1080});
@@ -107,7 +94,7 @@ BENCHMARK(BM_CaptionTrackFrame);
 
 // The frame's drawing plan with its word textures cached, as the compositor asks for it every frame.
 void BM_CaptionRendererPlan(benchmark::State& state) {
-    ensureCaptionsApplication();
+    benchmarks::ensureGuiApplication();
     const CaptionTrack track(longTranscript(), CaptionsConfig(), Size{1920, 1080});
     const auto frame = *track.frame(10200);
     CaptionRenderer renderer;

@@ -1,10 +1,8 @@
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <random>
 
-#include <QGuiApplication>
-
+#include "GuiApplication.h"
 #include "TavrinCore/Screenshot/ShotCanvasSpace.h"
 #include "TavrinCore/Screenshot/ShotDocument.h"
 #include "TavrinCore/Screenshot/ShotEditing.h"
@@ -12,17 +10,6 @@
 namespace {
 
 using namespace tavrin;
-
-// Text and counters measure glyphs, which needs the GUI application object.
-void ensureGuiApplication() {
-    static std::unique_ptr<QGuiApplication> application = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "TavrinBenchmarks";
-        static char* argv[] = {name, nullptr};
-        return QGuiApplication::instance() == nullptr ? std::make_unique<QGuiApplication>(argc, argv) : nullptr;
-    }();
-}
 
 // A busy annotated screenshot: every kind of object spread over a 2000 × 1200 document.
 ShotDocument annotatedDocument(int count) {
@@ -58,7 +45,7 @@ ShotDocument annotatedDocument(int count) {
 // One pointer query over a document of 1,000 objects at a point that no object covers, so every object is
 // tested (the worst case of the editor's hover and click).
 void BM_TopObjectMiss(benchmark::State& state) {
-    ensureGuiApplication();
+    benchmarks::ensureGuiApplication();
     const ShotDocument document = annotatedDocument(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         benchmark::DoNotOptimize(ShotEditing::topObject({-500, -500}, document, 6));
@@ -69,7 +56,7 @@ BENCHMARK(BM_TopObjectMiss)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 // The same query through the canvas mapping at a point among the objects.
 void BM_CanvasTopObjectAmongObjects(benchmark::State& state) {
-    ensureGuiApplication();
+    benchmarks::ensureGuiApplication();
     const ShotDocument document = annotatedDocument(static_cast<int>(state.range(0)));
     const ShotCanvasSpace space(ShotLayout({2000, 1200}, document.globals, std::nullopt), 1);
     const Point canvas = space.canvasPoint({1000, 600});

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "TavrinCore/Foundation/StudioError.h"
+#include "TavrinCore/Platform/FileDescriptor.h"
 #include "TavrinCore/Platform/FileSystem.h"
 #include "TavrinCore/Platform/PackagePath.h"
 
@@ -96,26 +97,6 @@ std::shared_ptr<std::mutex> lockFor(const std::filesystem::path& movie) {
     }
     return lock;
 }
-
-// A file descriptor closed with its owner.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd = -1) : fd_(fd) {}
-    ~FileDescriptor() { reset(); }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-    int release() { return std::exchange(fd_, -1); }
-    void reset() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-            fd_ = -1;
-        }
-    }
-
-private:
-    int fd_;
-};
 
 std::error_code lastError() { return std::error_code(errno, std::generic_category()); }
 

@@ -70,6 +70,8 @@ std::optional<std::string> HTTPResponse::header(std::string_view name) const {
     return std::nullopt;
 }
 
+namespace {
+
 // One request on its way: the easy handle, its body source and its answer. The engine's thread owns it while it
 // runs; the requesting thread waits for `finished`.
 struct Transfer {
@@ -196,6 +198,8 @@ struct Transfer {
         return 0;
     }
 };
+
+}  // namespace
 
 class HTTPSession::Engine {
 public:
