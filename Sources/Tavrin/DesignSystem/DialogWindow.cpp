@@ -70,6 +70,8 @@ DialogRoot::DialogRoot(QWidget* content, double width, std::function<void(double
     setPalette(tinted);
     content_->installEventFilter(this);
     content_->setGeometry(0, 0, int(width_), int(contentHeight()));
+    // The first report, made as soon as the event loop turns.
+    QTimer::singleShot(0, this, &DialogRoot::measure);
 }
 
 double DialogRoot::contentHeight() const {

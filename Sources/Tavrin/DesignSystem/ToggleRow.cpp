@@ -41,11 +41,10 @@ SwitchControl::SwitchControl(QWidget* parent) : QAbstractButton(parent), animato
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(&animator_, &Animator::changed, this, qOverload<>(&QWidget::update));
+    connect(this, &QAbstractButton::toggled, this, &SwitchControl::moveKnob);
 }
 
-void SwitchControl::nextCheckState() { setChecked(!isChecked()); }
-
-void SwitchControl::checkStateSet() {
+void SwitchControl::moveKnob() {
     const KitAnimation motion = KitStyle::reduceMotion() || !isVisible() ? KitAnimation::none()
                                                                          : KitAnimation::spring(0.2, 0.9);
     animator_.animate(0, isChecked() ? 1 : 0, motion);

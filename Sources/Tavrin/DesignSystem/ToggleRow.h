@@ -25,10 +25,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void checkStateSet() override;
-    void nextCheckState() override;
 
 private:
+    void moveKnob();
+
     Animator animator_;
 };
 

@@ -1,0 +1,7 @@
+#include "KitTestSupport.h"
+
+namespace {
+
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new tavrin::testing::KitEnvironment);
+
+}  // namespace
