@@ -84,6 +84,8 @@ void Animator::useTestClock(bool test) {
     }
 }
 
+bool Animator::usesTestClock() { return registry().testClock; }
+
 void Animator::advanceAll(double seconds) {
     const std::set<Animator*> live = registry().live;
     for (Animator* animator : live) {

@@ -30,6 +30,7 @@ public:
 
     // The test clock: timers stop and time passes only through advanceAll.
     static void useTestClock(bool test);
+    static bool usesTestClock();
     static void advanceAll(double seconds);
 
 Q_SIGNALS:

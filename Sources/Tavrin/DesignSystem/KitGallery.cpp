@@ -148,7 +148,7 @@ std::vector<PickerOption> options(std::initializer_list<std::pair<int, const cha
 }
 
 QWidget* themePage() {
-    auto* page = new Page(QStringLiteral("Theme"), 560);
+    auto* page = new Page(QStringLiteral("Theme"), 640);
     const std::pair<const char*, QColor> tokens[] = {
         {"accent", Theme::accent()},           {"accentLight", Theme::accentLight()},
         {"accentDeep", Theme::accentDeep()},   {"canvas", Theme::canvas()},
@@ -165,7 +165,7 @@ QWidget* themePage() {
     int count = 0;
     for (const auto& [name, colour] : tokens) {
         auto* swatch = new QLabel(page);
-        swatch->setFixedSize(76, 40);
+        swatch->setFixedSize(88, 40);
         swatch->setAlignment(Qt::AlignBottom | Qt::AlignLeft);
         swatch->setText(QString::fromUtf8(name));
         swatch->setFont(KitStyle::font(KitStyle::TextStyle::caption));
@@ -462,6 +462,7 @@ QWidget* dialogPage() {
 }  // namespace
 
 std::vector<Sheet> render(double devicePixelRatio) {
+    const bool testClock = Animator::usesTestClock();
     Animator::useTestClock(true);
     // The sheets are composed here, so what lies behind glass shows through as under a compositor.
     StudioGlass::overrideBackdrop(StudioGlass::Backdrop::translucent);
@@ -475,7 +476,8 @@ std::vector<Sheet> render(double devicePixelRatio) {
         std::unique_ptr<QWidget> page(make());
         sheets.push_back({QString::fromUtf8(name), grab(*page, devicePixelRatio)});
     }
-    Animator::useTestClock(false);
+    Animator::useTestClock(testClock);
+    StudioGlass::overrideBackdrop(std::nullopt);
     return sheets;
 }
 

@@ -89,7 +89,7 @@ StudioGlass::Backdrop StudioGlass::backdrop() {
     return decided;
 }
 
-void StudioGlass::overrideBackdrop(Backdrop backdrop) { backdropOverride() = backdrop; }
+void StudioGlass::overrideBackdrop(std::optional<Backdrop> backdrop) { backdropOverride() = backdrop; }
 
 void StudioGlass::paint(QPainter& painter, const QPainterPath& shape, const GlassStyle& style, Appearance appearance) {
     painter.save();

@@ -29,8 +29,8 @@ namespace StudioGlass {
 // blurs behind windows that ask).
 enum class Backdrop { opaque, translucent, blurred };
 Backdrop backdrop();
-// Replaces the decision, for pictures of the kit drawn off screen.
-void overrideBackdrop(Backdrop backdrop);
+// Replaces the decision (absent: the display decides again), for pictures of the kit drawn off screen.
+void overrideBackdrop(std::optional<Backdrop> backdrop);
 
 // Paints the three layers into the shape.
 void paint(QPainter& painter, const QPainterPath& shape, const GlassStyle& style, Appearance appearance);
