@@ -68,7 +68,7 @@ DisclosureHeader::DisclosureHeader(const QString& title, QWidget* parent)
     (void)installed;
     setText(title);
     setAttribute(Qt::WA_Hover);
-    setFocusPolicy(Qt::StrongFocus);
+    setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(&animator_, &Animator::changed, this, qOverload<>(&QWidget::update));
 }

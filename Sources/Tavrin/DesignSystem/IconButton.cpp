@@ -12,7 +12,7 @@ IconButton::IconButton(const std::string& systemName, const QString& help, std::
                        double size, TipEdge tipEdge, QWidget* parent)
     : QAbstractButton(parent), systemName_(systemName), size_(size), tipEdge_(tipEdge) {
     setFixedSize(28, 28);
-    setFocusPolicy(Qt::StrongFocus);
+    setFocusPolicy(Qt::TabFocus);
     setAccessibleName(help);
     setAccessibleDescription(hint(help, shortcut));
     // The hover tip: its title and, beside it, the shortcut.

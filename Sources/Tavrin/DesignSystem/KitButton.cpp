@@ -10,7 +10,7 @@ namespace tavrin {
 
 KitButton::KitButton(QWidget* parent) : QAbstractButton(parent), animator_(this) {
     setAttribute(Qt::WA_Hover);
-    setFocusPolicy(Qt::StrongFocus);
+    setFocusPolicy(Qt::TabFocus);
     connect(&animator_, &Animator::changed, this, qOverload<>(&QWidget::update));
     connect(this, &QAbstractButton::pressed, this, &KitButton::pressChanged);
     connect(this, &QAbstractButton::released, this, &KitButton::pressChanged);

@@ -425,6 +425,12 @@ QWidget* gridPage() {
     flowHolder->setFixedWidth(240);
     flowHolder->setFixedHeight(flow->heightForWidth(240));
     page->row(QStringLiteral("flow layout"), {flowHolder});
+    auto* still = new ChipButton(QStringLiteral("Still"), ControlStyle::ChipSize::small, false, page);
+    auto* shaking = new ChipButton(QStringLiteral("Wiggling"), ControlStyle::ChipSize::small, true, page);
+    auto* wiggle = new Wiggle(shaking);
+    shaking->setGraphicsEffect(wiggle);
+    wiggle->setActive(true);
+    page->row(QStringLiteral("wiggle"), {still, shaking});
     return page;
 }
 

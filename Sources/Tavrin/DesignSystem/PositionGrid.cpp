@@ -27,7 +27,7 @@ void paintCell(QPainter& painter, const QRectF& r, bool selected, const QColor& 
 
 PositionCell::PositionCell(QWidget* parent) : QAbstractButton(parent) {
     setCheckable(true);
-    setFocusPolicy(Qt::StrongFocus);
+    setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 

@@ -14,7 +14,7 @@ PressDownButton::PressDownButton(const std::string& symbol, const QString& title
     : QAbstractButton(parent), symbol_(symbol) {
     setText(title);
     setAccessibleName(title);
-    setFocusPolicy(Qt::StrongFocus);
+    setFocusPolicy(Qt::TabFocus);
 }
 
 QSize PressDownButton::sizeHint() const {

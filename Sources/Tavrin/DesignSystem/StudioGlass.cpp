@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
+#include <QVBoxLayout>
 
 #include <xcb/xcb.h>
 
@@ -140,6 +141,14 @@ void GlassSurface::paintEvent(QPaintEvent*) {
     const QRectF r = QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25);
     StudioGlass::paint(painter, radius_ ? KitShape::roundedRect(r, *radius_) : KitShape::capsule(r), style_,
                        KitStyle::appearance());
+}
+
+StudioGlassContainer::StudioGlassContainer(double spacing, QWidget* content, QWidget* parent)
+    : QWidget(parent), spacing_(spacing), content_(content) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(content_);
 }
 
 }  // namespace tavrin

@@ -58,4 +58,19 @@ private:
     std::optional<double> radius_ = 16;
 };
 
+// Groups glass surfaces. Without a system glass that blends neighbouring shapes, it lays its content out
+// exactly as the content would be without it; `spacing` is kept for the day glass shapes can blend.
+class StudioGlassContainer : public QWidget {
+    Q_OBJECT
+
+public:
+    StudioGlassContainer(double spacing, QWidget* content, QWidget* parent = nullptr);
+    double spacing() const { return spacing_; }
+    QWidget* content() const { return content_; }
+
+private:
+    double spacing_;
+    QWidget* content_;
+};
+
 }  // namespace tavrin

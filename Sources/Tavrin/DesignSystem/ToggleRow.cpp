@@ -38,7 +38,7 @@ private:
 
 SwitchControl::SwitchControl(QWidget* parent) : QAbstractButton(parent), animator_(this) {
     setCheckable(true);
-    setFocusPolicy(Qt::StrongFocus);
+    setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(&animator_, &Animator::changed, this, qOverload<>(&QWidget::update));
     connect(this, &QAbstractButton::toggled, this, &SwitchControl::moveKnob);

@@ -56,6 +56,16 @@ TEST(StudioGlass, FallbackLayersAreMaterialTintAndHairline) {
     EXPECT_EQ(paint({}).pixelColor(20, 20).alpha(), 255);
 }
 
+TEST(StudioGlassContainer, LaysOutItsContentUnchanged) {
+    auto* content = new QLabel(QStringLiteral("Glass"));
+    StudioGlassContainer container(12, content);
+    EXPECT_EQ(container.sizeHint(), content->sizeHint());
+    container.resize(120, 40);
+    container.show();
+    EXPECT_EQ(content->geometry(), QRect(0, 0, 120, 40));
+    EXPECT_EQ(container.spacing(), 12);
+}
+
 TEST(SidePanelSurface, ClosedIsOpaqueWindowSurface) {
     StudioGlass::overrideBackdrop(StudioGlass::Backdrop::translucent);
     SidePanelSurface panel;

@@ -38,7 +38,7 @@ Segment::Segment(SegmentedPickerPills& pills, int index, const QString& title, s
     setCheckable(true);
     setFont(segmentFont());
     setAttribute(Qt::WA_Hover);
-    setFocusPolicy(Qt::StrongFocus);
+    setFocusPolicy(Qt::TabFocus);
 }
 
 QSize Segment::sizeHint() const {
