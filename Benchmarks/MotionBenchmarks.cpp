@@ -4,11 +4,14 @@
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "Support/ProjectPackageBuilder.h"
+#include "Support/TemporaryDirectory.h"
 #include "TavrinCore/Motion/CameraTrack.h"
 #include "TavrinCore/Motion/CursorMotion.h"
 #include "TavrinCore/Motion/CursorTrack.h"
 #include "TavrinCore/Motion/KeystrokeTrack.h"
 #include "TavrinCore/Motion/ZoomMotion.h"
+#include "TavrinCore/Session/RenderSession.h"
 
 
 namespace {
@@ -163,6 +166,38 @@ void BM_MotionRebuildAllTracksOfAnHour(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_MotionRebuildAllTracksOfAnHour)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+// The same hour as a package on disk, rebuilt the way the editor rebuilds after a change of the mouse spring:
+// the mouse logs read again, then every motion track and the key caps.
+void BM_SessionRebuildMotionOfAnHour(benchmark::State& state) {
+    const Take& t = take();
+    const tavrin::testing::TemporaryDirectory folder;
+    std::vector<MouseEvent> moves;
+    std::vector<MouseEvent> clicks;
+    for (const MouseEvent& event : t.mouse) {
+        (event.type == "mouseDown" || event.type == "mouseUp" ? clicks : moves).push_back(event);
+    }
+    JSONTree payload = tavrin::testing::ProjectPackageBuilder::ownPayload(hourMs);
+    payload["config"]["captions"]["enableShortcuts"] = true;
+    const auto package = tavrin::testing::ProjectPackageBuilder(folder / "Hour.tavrin")
+                             .screen(hourMs)
+                             .bounds({0, 0, 2560, 1440})
+                             .moves(std::move(moves))
+                             .clicks(std::move(clicks))
+                             .keys(t.keys)
+                             .payload(payload)
+                             .build();
+    auto doc = std::make_shared<ProjectDocument>(ProjectDocument::open(package));
+    doc->scenes[0].slices = t.slices;
+    doc->scenes[0].zooms = t.zooms;
+    RenderSession session(doc, ProjectMedia(package / "recording" / "screen.mp4", {}, Size{2560, 1440}));
+    for (auto _ : state) {
+        session.rebuildMotion(true);
+        session.reloadKeystrokes();
+        benchmark::DoNotOptimize(session.tracks().get());
+    }
+}
+BENCHMARK(BM_SessionRebuildMotionOfAnHour)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 void BM_MotionBuildCursorTrack(benchmark::State& state) {
     const Take& t = take();

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include <QImage>
+
 #include "Support/TemporaryDirectory.h"
 #include "TavrinCore/Foundation/JSONCoding.h"
 
@@ -12,6 +14,25 @@ namespace fs = std::filesystem;
 namespace tavrin::testing {
 
 namespace {
+
+// The log's name inside the recording folder; none for a name that leaves it (a test of such names writes the
+// file it points at itself).
+std::optional<fs::path> logPath(const fs::path& package, const std::string& name) {
+    const fs::path folder = (package / "recording").lexically_normal();
+    const fs::path log = (folder / name).lexically_normal();
+    if (!log.string().starts_with(folder.string() + "/")) {
+        return std::nullopt;
+    }
+    return log;
+}
+
+template <class Event>
+std::vector<Event> onProcessClock(std::vector<Event> events) {
+    for (auto& event : events) {
+        event.processTimeMs += ProjectPackageBuilder::processStartMs;
+    }
+    return events;
+}
 
 void writeText(const fs::path& file, std::string_view text) {
     fs::create_directories(file.parent_path());
@@ -47,6 +68,31 @@ ProjectPackageBuilder& ProjectPackageBuilder::clicksAt(const std::vector<double>
     return clicks(std::move(events));
 }
 
+ProjectPackageBuilder& ProjectPackageBuilder::moves(std::vector<MouseEvent> events, std::string fileName) {
+    moves_ = std::pair(std::move(events), std::move(fileName));
+    return *this;
+}
+
+ProjectPackageBuilder& ProjectPackageBuilder::keys(std::vector<KeyEvent> events, std::string fileName) {
+    keys_ = std::pair(std::move(events), std::move(fileName));
+    return *this;
+}
+
+ProjectPackageBuilder& ProjectPackageBuilder::bounds(Bounds bounds) {
+    bounds_ = bounds;
+    return *this;
+}
+
+ProjectPackageBuilder& ProjectPackageBuilder::cursors(std::vector<CursorInfo> infos, std::string fileName) {
+    cursors_ = std::pair(std::move(infos), std::move(fileName));
+    return *this;
+}
+
+ProjectPackageBuilder& ProjectPackageBuilder::file(std::string relativePath, std::string text) {
+    files_.emplace_back(std::move(relativePath), std::move(text));
+    return *this;
+}
+
 ProjectPackageBuilder& ProjectPackageBuilder::payload(JSONTree payload, std::optional<JSONTree> meta) {
     JSONTree envelope = JSONTree::object();
     envelope["json"] = std::move(payload);
@@ -74,17 +120,34 @@ RecordingMetadata ProjectPackageBuilder::metadata() const {
         screen.id = "screen";
         screen.type = screen_->second;
         screen.sessions = std::vector{RecorderSession(screen_->first, processStartMs, processStartMs + screen_->first)};
+        screen.sessions->front().bounds = bounds_;
         metadata.recorders.push_back(std::move(screen));
     }
-    if (clicks_) {
+    if (clicks_ || moves_ || keys_) {
         Recorder input;
         input.id = "input";
         input.type = "input";
         const double durationMs = screen_ ? screen_->first : 0;
         RecorderSession session(durationMs, processStartMs, processStartMs + durationMs);
-        session.mouseClicksFilename = clicks_->second;
+        if (clicks_) {
+            session.mouseClicksFilename = clicks_->second;
+        }
+        if (moves_) {
+            session.mouseMovesFilename = moves_->second;
+        }
+        if (keys_) {
+            session.keyStrokesFilename = keys_->second;
+        }
         input.sessions = std::vector{session};
         metadata.recorders.push_back(std::move(input));
+    }
+    if (cursors_) {
+        Recorder cursor;
+        cursor.id = "cursor";
+        cursor.type = "cursor";
+        cursor.cursorImagesFolder = "cursors";
+        cursor.cursorsInfoFile = cursors_->second;
+        metadata.recorders.push_back(std::move(cursor));
     }
     return metadata;
 }
@@ -94,15 +157,34 @@ fs::path ProjectPackageBuilder::build() const {
     if (writesMetadata_) {
         writeText(path_ / "recording" / "metadata.json", JSONTree::data(JSONTree::encode(metadata()), true));
     }
-    if (clicks_) {
-        std::vector<MouseEvent> events = clicks_->first;
-        for (auto& event : events) {
-            event.processTimeMs += processStartMs;
+    for (const auto* log : {&clicks_, &moves_}) {
+        if (*log) {
+            if (const auto path = logPath(path_, (*log)->second)) {
+                writeText(*path, JSONTree::data(JSONTree::encode(onProcessClock((*log)->first)), false));
+            }
         }
-        const fs::path log = path_ / "recording" / clicks_->second;
-        if (log.lexically_normal().string().starts_with((path_ / "recording").lexically_normal().string())) {
-            writeText(log, JSONTree::data(JSONTree::encode(events), false));
+    }
+    if (keys_) {
+        if (const auto path = logPath(path_, keys_->second)) {
+            writeText(*path, JSONTree::data(JSONTree::encode(onProcessClock(keys_->first)), false));
         }
+    }
+    if (cursors_) {
+        if (const auto path = logPath(path_, cursors_->second)) {
+            writeText(*path, JSONTree::data(JSONTree::encode(cursors_->first), false));
+        }
+        fs::create_directories(path_ / "recording" / "cursors");
+        for (const CursorInfo& info : cursors_->first) {
+            QImage picture(16, 16, QImage::Format_ARGB32_Premultiplied);
+            picture.fill(Qt::black);
+            const fs::path file = path_ / "recording" / "cursors" / (info.id + ".png");
+            if (!picture.save(QString::fromStdString(file.string()), "PNG")) {
+                throw std::runtime_error("could not write " + file.string());
+            }
+        }
+    }
+    for (const auto& [relative, text] : files_) {
+        writeText(path_ / relative, text);
     }
     if (projectText_) {
         writeText(path_ / "project.json", *projectText_);

@@ -1,0 +1,228 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "TavrinCore/Assets/DeviceFrames.h"
+#include "TavrinCore/Captions/CaptionTrack.h"
+#include "TavrinCore/Captions/ProjectTranscript.h"
+#include "TavrinCore/Foundation/AffineTransform.h"
+#include "TavrinCore/Foundation/Geometry.h"
+#include "TavrinCore/Foundation/Rect01.h"
+#include "TavrinCore/Media/ProjectMedia.h"
+#include "TavrinCore/Model/CursorInfo.h"
+#include "TavrinCore/Model/KeyEvent.h"
+#include "TavrinCore/Model/MouseEvent.h"
+#include "TavrinCore/Model/ProjectDocument.h"
+#include "TavrinCore/Model/TimelineMap.h"
+#include "TavrinCore/Motion/CameraTrack.h"
+#include "TavrinCore/Motion/CursorInput.h"
+#include "TavrinCore/Motion/CursorLookup.h"
+#include "TavrinCore/Motion/CursorMotion.h"
+#include "TavrinCore/Motion/CursorTrack.h"
+#include "TavrinCore/Motion/CutoutSpan.h"
+#include "TavrinCore/Motion/KeystrokeTrack.h"
+#include "TavrinCore/Motion/MaskMotion.h"
+#include "TavrinCore/Motion/StageLayout.h"
+#include "TavrinCore/Motion/TakeWindows.h"
+#include "TavrinCore/Motion/ZoomMotion.h"
+#include "TavrinCore/Privacy/CoverPlanSet.h"
+#include "TavrinCore/Render/FrameCompositor.h"
+#include "TavrinCore/Render/GPU/GPUImage.h"
+
+namespace tavrin {
+
+// The evaluation model of one opened project: the recording's side files, and the timeline, camera, zoom,
+// mask, cursor, keystroke and caption tracks built from them and from the document, rebuilt after edits.
+//
+// Rebuilds run on one thread at a time (the editor's main thread, or the task that prepares an export or a
+// still). Every rebuild makes a new, immutable set of tracks and publishes it whole; a reader takes the set with
+// tracks() and keeps it for as long as it needs one consistent state (a frame, a whole export), whatever is
+// rebuilt meanwhile.
+class RenderSession {
+public:
+    using Click = CursorTrack::Click;
+
+    // The tracks of one rebuild. Nothing in a published set changes.
+    struct Tracks {
+        std::shared_ptr<const TimelineMap> timeline;
+        std::vector<std::shared_ptr<const MaskMotion>> maskMotions;  // one per mask lane
+        std::shared_ptr<const CursorTrack> cursorTrack;              // none without a usable mouse log
+        std::shared_ptr<const CameraTrack> cameraTrack;
+        std::shared_ptr<const ZoomMotion> zoomMotion;
+        std::shared_ptr<const CursorMotion> cursorMotion;
+        std::shared_ptr<const CursorLookup> cursorLookup;
+        std::vector<Click> addedClicks;  // presses of added recordings: source ms, 0...1 of the host's capture area
+        std::shared_ptr<const KeystrokeTrack> keystrokes;  // none while key caps are off
+        std::shared_ptr<const CaptionTrack> captions;      // none while captions are off or show no line
+    };
+
+    // Where a clip's picture sits in the host video frame and what size the stage lays out for it.
+    struct ClipShape {
+        Rect region;       // host video pixels, y from the top
+        Size contentSize;  // units of recordingSize(), with the device frame when there is one
+        std::optional<DeviceFrames::Frame> device;
+    };
+
+    // A recording placed on the timeline, with the inputs that drive the cursor and zooms while it plays.
+    struct AddedInput {
+        ClipSource source;
+        std::shared_ptr<const ProjectSnapshot> snapshot;
+        std::shared_ptr<const ProjectMedia> media;
+        Rect01 crop01;
+        CursorInput cursor;             // its own time axis and screen space
+        std::vector<MouseEvent> mouse;  // moves, then clicks, as logged
+    };
+
+    // Builds every track of the document's first scene. Never fails: a missing or unreadable side file leaves
+    // what depends on it empty. Without a compositor, the default one is made on first use of compositor().
+    RenderSession(std::shared_ptr<ProjectDocument> doc, ProjectMedia media,
+                  std::shared_ptr<FrameCompositor> compositor = nullptr);
+    RenderSession(const RenderSession&) = delete;
+    RenderSession& operator=(const RenderSession&) = delete;
+
+    const std::shared_ptr<ProjectDocument>& doc() const { return doc_; }
+    const ProjectMedia& media() const { return media_; }
+    FrameCompositor& compositor();
+    const std::map<std::string, CursorInfo>& cursorInfos() const { return cursorInfos_; }
+    const std::optional<TakeWindows>& takeWindows() const { return takeWindows_; }
+
+    // The tracks as last rebuilt.
+    std::shared_ptr<const Tracks> tracks() const;
+
+    // The document's configuration as drawn: a "none" background takes away padding, screen radius, inset and
+    // shadow.
+    ProjectConfig config() const { return doc_->config.rendered(); }
+    const ProjectScene& scene() const;
+
+    int sceneIndex() const { return sceneIndex_; }
+    // Only stores the index, which must name a scene; the caller runs the rebuilds it needs.
+    void setSceneIndex(int index);
+    bool motionBlurEnabled() const { return motionBlurEnabled_; }
+    void setMotionBlurEnabled(bool enabled) { motionBlurEnabled_ = enabled; }
+
+    const std::optional<ProjectTranscript>& transcript() const { return transcript_; }
+    // Stores the transcript and rebuilds the captions.
+    void setTranscript(std::optional<ProjectTranscript> transcript);
+
+    // The automatic covers the owner installed; none clears them.
+    void setAutoCovers(std::optional<CoverPlanSet> plan);
+    std::optional<CoverPlanSet> autoCovers() const;
+
+    // The person's horizontal extent in the camera picture, once the cutout analysis has installed it.
+    std::optional<CutoutSpan> cutoutSpan() const;
+    void installCutoutSpan(std::optional<CutoutSpan> span);
+
+    // --- Rebuilds
+
+    // The timeline and the masks of the current scene; the cheap rebuild while an item is dragged.
+    void rebuildTimeline();
+    void rebuildMasks();
+    // After a scene or configuration edit: the cursor track (only when the mouse spring changed), timeline,
+    // camera track, zoom motion, masks, cursor products and captions, in that order.
+    void rebuildMotion(bool cursorSpringChanged);
+    // The key caps, after a change of the captions settings.
+    void reloadKeystrokes();
+    void reloadCaptions();
+
+    // --- Inputs
+
+    // The host recording's sampled cursor from its mouse logs; none without an input session, a screen session
+    // or any mouse event.
+    static std::shared_ptr<const CursorTrack> loadCursorTrack(const ProjectDocument& document);
+    // The key-strokes log; empty when there is nothing to read.
+    static std::vector<KeyEvent> loadKeyEvents(const ProjectDocument& document);
+    // The host recording's pointer and keyboard input, read once.
+    const CursorInput& cursorInput();
+
+    // The recordings placed on the timeline, in the order of the document's sources; gathered once.
+    const std::vector<AddedInput>& addedInputs();
+    // The host input with every added recording's input moved to its clip's place and into the host's space.
+    CursorInput mergedCursorInput();
+    // The added recordings' mouse events in the host's screen space and on its process clock.
+    std::vector<MouseEvent> addedMouseEvents();
+
+    // Every mouse event of the host and the added recordings as focus events: source ms, position from the
+    // crop's corner in the host's screen space.
+    std::vector<FocusEvent> focusEvents();
+    // Whether clicks are followed by automatic zooms; decided once.
+    bool usesAutomaticZooms();
+    // The current scene's zooms, all made manual when automatic zooms are off.
+    std::vector<ZoomRange> renderedZooms();
+    // What the zoom motion of the current scene is built from, over the current timeline.
+    ZoomMotion::Inputs zoomInputs();
+
+    // --- Stage
+
+    StageLayout::Inputs stageInputs() const;
+    // (0, 0, 1080 × the stage aspect, 1080).
+    Rect stage() const;
+    // From an added recording's screen space into the host recording's.
+    AffineTransform toHost(const AddedInput& added) const;
+
+    // The capture bounds' size when its shape agrees with the video's within 0.02, else the video's size.
+    Size recordingSize() const;
+    Size croppedRecordingSize() const;
+    // The device frame matching the cropped recording, chosen once.
+    const std::optional<std::string>& autoFrameKey() const;
+    // The device frame drawn around an external device's recording; none for other recordings.
+    std::optional<DeviceFrames::Frame> deviceFrame() const;
+    // The cropped recording, or the device art around it scaled so that its opening is as wide.
+    Size contentSize() const;
+    // None when the clip has no prepared media or covers nothing of the frame. Kept per clip.
+    std::optional<ClipShape> clipShape(const ClipSource& source) const;
+
+    // The image with red, green and blue multiplied by weight (never amplified) added onto sum, clamped to 0...1.
+    static GPUImage add(const GPUImage& image, double weight, const GPUImage& sum);
+
+private:
+    Tracks draft() const;
+    void publish(Tracks tracks);
+    const ProjectScene& sceneAt(int index) const;
+    void buildMasks(Tracks& tracks) const;
+    void buildCursor(Tracks& tracks);
+    void buildCaptions(Tracks& tracks) const;
+    ZoomMotion::Inputs zoomInputs(const TimelineMap& timeline);
+    // The host's capture bounds, else (0, 0, fallback).
+    Rect hostCaptureRect(Size fallback) const;
+
+    const std::shared_ptr<ProjectDocument> doc_;
+    const ProjectMedia media_;
+    std::optional<TakeWindows> takeWindows_;
+    std::map<std::string, CursorInfo> cursorInfos_;
+
+    std::mutex compositorLock_;
+    std::shared_ptr<FrameCompositor> compositor_;
+
+    mutable std::mutex tracksLock_;
+    std::shared_ptr<const Tracks> tracks_;
+
+    mutable std::mutex cutoutLock_;
+    std::optional<CutoutSpan> cutoutSpan_;
+    mutable std::mutex coversLock_;
+    std::optional<CoverPlanSet> coverPlan_;
+
+    int sceneIndex_ = 0;
+    bool motionBlurEnabled_ = true;
+    std::optional<ProjectTranscript> transcript_;
+    std::string lookupKey_;
+
+    // Computed on first use and kept for the session's life.
+    std::optional<std::vector<KeyEvent>> keyEvents_;
+    std::optional<std::vector<FocusEvent>> cachedFocusEvents_;
+    std::optional<bool> usesAutomaticZooms_;
+    std::once_flag cursorInputOnce_;
+    CursorInput cursorInput_;
+    std::once_flag addedInputsOnce_;
+    std::vector<AddedInput> addedInputs_;
+    mutable std::once_flag autoFrameKeyOnce_;
+    mutable std::optional<std::string> autoFrameKey_;
+    mutable std::mutex clipShapesLock_;
+    mutable std::map<std::string, ClipShape> clipShapes_;
+};
+
+}  // namespace tavrin
