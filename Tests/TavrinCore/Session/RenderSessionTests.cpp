@@ -424,5 +424,36 @@ TEST(RenderSession, MasksGoIntoLanesLaidOutInTheRecordingSize) {
     }
 }
 
+TEST(RenderSession, CrossfadeAddsAWeightedPictureAndClamps) {
+    TemporaryDirectory folder;
+    const fs::path package = ProjectPackageBuilder(folder / "Fade.tavrin").payload(ProjectPackageBuilder::ownPayload()).build();
+    RenderSession session(openDocument(package), preparedMedia(package, {1920, 1080}));
+    // The default compositor is made on first use, with its own GPU context.
+    GPURenderer& renderer = session.compositor().renderer();
+    const Rect pixel(0, 0, 1, 1);
+    auto colour = [&](float r, float g, float b, float a) { return GPUImage::color({r, g, b, a}).cropped(pixel); };
+
+    struct Case {
+        double weight;
+        GPUImage image;
+        GPUImage sum;
+        std::array<float, 4> expected;  // linear, premultiplied
+    };
+    const Case cases[] = {
+        {1, colour(0.3f, 0.2f, 0.1f, 0.5f), colour(0.1f, 0.1f, 0.1f, 0.5f), {0.4f, 0.3f, 0.2f, 1}},
+        {1.5, colour(0.3f, 0.2f, 0.1f, 0.5f), colour(0.1f, 0.1f, 0.1f, 0.5f), {0.4f, 0.3f, 0.2f, 1}},
+        {0.5, colour(0.3f, 0.2f, 0.1f, 0.5f), colour(0.1f, 0.1f, 0.1f, 0.5f), {0.25f, 0.2f, 0.15f, 1}},
+        {0, colour(0.3f, 0.2f, 0.1f, 0.5f), colour(0.1f, 0.1f, 0.1f, 0.25f), {0.1f, 0.1f, 0.1f, 0.75f}},
+        {1, colour(0.8f, 0.8f, 0.8f, 0.8f), colour(0.8f, 0.8f, 0.8f, 0.8f), {1, 1, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<float> out = renderer.readLinear(RenderSession::add(c.image, c.weight, c.sum), pixel);
+        ASSERT_EQ(out.size(), 4u);
+        for (std::size_t i = 0; i < 4; ++i) {
+            EXPECT_NEAR(out[i], c.expected[i], 2e-3) << "weight " << c.weight << ", channel " << i;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tavrin
