@@ -281,5 +281,41 @@ TEST(RenderSessionStage, HostWithoutInputLogsFollowsNoClicksOfAddedRecordings) {
     EXPECT_FALSE(session.tracks()->cursorMotion->inputs().drawsCursor) << "the host has no cursor events";
 }
 
+TEST(RenderSessionStage, ExternalDeviceGetsTheMatchingDeviceFrameAndNoAutomaticZooms) {
+    TemporaryDirectory folder;
+    // The shipped catalogue's "Phone" has a 393 × 852 screen.
+    const fs::path package = ProjectPackageBuilder(folder / "Phone.tavrin")
+                                 .screen(10'000, "externalDevice")
+                                 .bounds({0, 0, 393, 852})
+                                 .clicksAt({1000})
+                                 .payload(ProjectPackageBuilder::ownPayload(10'000))
+                                 .build();
+    auto doc = openDocument(package);
+    RenderSession session(doc, preparedMedia(package, {1179, 2556}));
+    EXPECT_EQ(session.recordingSize(), (Size{393, 852}));
+    EXPECT_EQ(session.autoFrameKey(), "Phone Graphite");
+    const auto frame = session.deviceFrame();
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->key, "Phone Graphite");
+    const Size content = session.contentSize();
+    EXPECT_NEAR(content.width, frame->size.width * 393 / frame->hole.width(), 1e-9);
+    EXPECT_NEAR(content.height, frame->size.height * 393 / frame->hole.width(), 1e-9);
+    EXPECT_EQ(session.stageInputs().source, content);
+
+    EXPECT_FALSE(session.usesAutomaticZooms());
+    EXPECT_TRUE(session.zoomInputs().events.empty());
+    EXPECT_FALSE(session.tracks()->cursorMotion->inputs().drawsCursor);
+
+    // The automatic key is fixed by its first read; a chosen key wins; the switch turns the frame off.
+    doc->config.crop.rect01 = {0, 0, 1, 0.5};
+    EXPECT_EQ(session.autoFrameKey(), "Phone Graphite");
+    doc->config.device.frameKey = Nullable<std::string>(std::string("Tablet Silver"));
+    ASSERT_TRUE(session.deviceFrame());
+    EXPECT_EQ(session.deviceFrame()->key, "Tablet Silver");
+    doc->config.device.enableMockup = false;
+    EXPECT_FALSE(session.deviceFrame());
+    EXPECT_EQ(session.contentSize(), (Size{393, 426}));
+}
+
 }  // namespace
 }  // namespace tavrin
