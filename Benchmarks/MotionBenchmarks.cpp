@@ -167,8 +167,8 @@ void BM_MotionRebuildAllTracksOfAnHour(benchmark::State& state) {
 }
 BENCHMARK(BM_MotionRebuildAllTracksOfAnHour)->Unit(benchmark::kMillisecond)->MinTime(2);
 
-// The same hour as a package on disk, rebuilt the way the editor rebuilds after a change of the mouse spring:
-// the mouse logs read again, then every motion track and the key caps.
+// The same hour as a package on disk, rebuilt the way the editor rebuilds: after a scene edit (argument 0) every
+// motion track, after a change of the mouse spring (argument 1) the mouse logs read again first; then the key caps.
 void BM_SessionRebuildMotionOfAnHour(benchmark::State& state) {
     const Take& t = take();
     const tavrin::testing::TemporaryDirectory folder;
@@ -192,12 +192,12 @@ void BM_SessionRebuildMotionOfAnHour(benchmark::State& state) {
     doc->scenes[0].zooms = t.zooms;
     RenderSession session(doc, ProjectMedia(package / "recording" / "screen.mp4", {}, Size{2560, 1440}));
     for (auto _ : state) {
-        session.rebuildMotion(true);
+        session.rebuildMotion(state.range(0) != 0);
         session.reloadKeystrokes();
         benchmark::DoNotOptimize(session.tracks().get());
     }
 }
-BENCHMARK(BM_SessionRebuildMotionOfAnHour)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_SessionRebuildMotionOfAnHour)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 void BM_MotionBuildCursorTrack(benchmark::State& state) {
     const Take& t = take();
