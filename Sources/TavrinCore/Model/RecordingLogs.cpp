@@ -2,32 +2,10 @@
 
 #include <exception>
 
-#include "TavrinCore/Model/InputLog.h"
 #include "TavrinCore/Platform/FileBytes.h"
 #include "TavrinCore/Platform/PackagePath.h"
 
 namespace tavrin {
-
-namespace {
-
-template <class Record>
-std::optional<std::vector<Record>> readArray(const std::filesystem::path& folder,
-                                             const std::optional<std::string>& name) {
-    if (!name) {
-        return std::nullopt;
-    }
-    const auto bytes = RecordingLogs::readInside(folder, *name);
-    if (!bytes) {
-        return std::nullopt;
-    }
-    try {
-        return InputLog::decode<Record>(*bytes);
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-}
-
-}  // namespace
 
 std::optional<std::string> RecordingLogs::readInside(const std::filesystem::path& folder, const std::string& name) {
     std::filesystem::path path;
@@ -55,7 +33,7 @@ std::vector<MouseEvent> RecordingLogs::mouseEvents(const std::filesystem::path& 
         return events;
     }
     for (const auto* name : {&session->mouseMovesFilename, &session->mouseClicksFilename}) {
-        if (auto read = readArray<MouseEvent>(recordingFolder, *name)) {
+        if (auto read = readLog<MouseEvent>(recordingFolder, *name)) {
             events.insert(events.end(), std::make_move_iterator(read->begin()), std::make_move_iterator(read->end()));
         }
     }
@@ -68,7 +46,7 @@ std::vector<KeyEvent> RecordingLogs::keyEvents(const std::filesystem::path& reco
     if (!session) {
         return {};
     }
-    return readArray<KeyEvent>(recordingFolder, session->keyStrokesFilename).value_or(std::vector<KeyEvent>{});
+    return readLog<KeyEvent>(recordingFolder, session->keyStrokesFilename).value_or(std::vector<KeyEvent>{});
 }
 
 std::map<std::string, CursorInfo> RecordingLogs::cursorInfos(const std::filesystem::path& recordingFolder,
@@ -78,7 +56,7 @@ std::map<std::string, CursorInfo> RecordingLogs::cursorInfos(const std::filesyst
     if (!cursor) {
         return infos;
     }
-    if (auto read = readArray<CursorInfo>(recordingFolder, cursor->cursorsInfoFile)) {
+    if (auto read = readLog<CursorInfo>(recordingFolder, cursor->cursorsInfoFile)) {
         for (CursorInfo& info : *read) {
             std::string id = info.id;
             infos.insert_or_assign(std::move(id), std::move(info));

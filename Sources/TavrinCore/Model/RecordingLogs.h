@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "TavrinCore/Model/CursorInfo.h"
+#include "TavrinCore/Model/InputLog.h"
 #include "TavrinCore/Model/KeyEvent.h"
 #include "TavrinCore/Model/MouseEvent.h"
 #include "TavrinCore/Model/RecordingMetadata.h"
@@ -32,6 +33,24 @@ std::map<std::string, CursorInfo> cursorInfos(const std::filesystem::path& recor
 // The bytes of a file the package names, inside the folder; none for a name that leaves it or a file that
 // can't be read.
 std::optional<std::string> readInside(const std::filesystem::path& folder, const std::string& name);
+
+// The records of a log the package names, inside the folder; none when there is no name, or the file is
+// missing, unreadable, not an array of such records or outside the folder.
+template <class Record>
+std::optional<std::vector<Record>> readLog(const std::filesystem::path& folder, const std::optional<std::string>& name) {
+    if (!name) {
+        return std::nullopt;
+    }
+    const auto bytes = readInside(folder, *name);
+    if (!bytes) {
+        return std::nullopt;
+    }
+    try {
+        return InputLog::decode<Record>(*bytes);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
 
 }  // namespace RecordingLogs
 

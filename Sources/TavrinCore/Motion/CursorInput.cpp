@@ -5,10 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "TavrinCore/Model/InputLog.h"
 #include "TavrinCore/Model/KeyEvent.h"
+#include "TavrinCore/Model/RecordingLogs.h"
 #include "TavrinCore/Motion/MotionEvents.h"
-#include "TavrinCore/Platform/FileBytes.h"
 
 namespace tavrin {
 
@@ -20,36 +19,11 @@ bool byTime(const CursorEvent& a, const CursorEvent& b) {
     return MotionEvents::timeKey(a.t) < MotionEvents::timeKey(b.t);
 }
 
-// A log named by the metadata, as a path inside the recording folder; none for a name that is absolute or
-// climbs out of the folder, so that a package cannot make us read files elsewhere.
-std::optional<std::filesystem::path> logPath(const std::filesystem::path& folder,
-                                             const std::optional<std::string>& name) {
-    if (!name || name->empty()) {
-        return std::nullopt;
-    }
-    const std::filesystem::path relative = std::filesystem::path(*name).lexically_normal();
-    if (relative.is_absolute() || relative.has_root_name() || relative.empty() || *relative.begin() == "..") {
-        return std::nullopt;
-    }
-    return folder / relative;
-}
-
-// The records of one log; empty when the log is missing, unreadable or not an array of such records.
+// The records of one log; empty when the log is missing, unreadable, not an array of such records, or named
+// outside the recording folder.
 template <class Record>
 std::vector<Record> readLog(const std::filesystem::path& folder, const std::optional<std::string>& name) {
-    const auto path = logPath(folder, name);
-    if (!path) {
-        return {};
-    }
-    const auto bytes = FileBytes::read(*path);
-    if (!bytes) {
-        return {};
-    }
-    try {
-        return InputLog::decode<Record>(*bytes);
-    } catch (const std::exception&) {
-        return {};
-    }
+    return RecordingLogs::readLog<Record>(folder, name).value_or(std::vector<Record>{});
 }
 
 double refreshRateOf(const RecordingMetadata& metadata) {

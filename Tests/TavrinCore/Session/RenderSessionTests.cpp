@@ -210,15 +210,20 @@ TEST(RenderSession, BrokenOrForeignSideFilesAreLeftOut) {
     folder.write("outside-keys.json", R"([{"type":"keyDown","character":"c","processTimeMs":11000,"activeModifiers":["command"]}])");
     folder.write("outside-cursors.json", R"([{"id":"arrow","hotSpot":{"x":1,"y":1},"standardSize":{"width":9,"height":9}}])");
     const fs::path escaping = ProjectPackageBuilder(folder / "Escaping.tavrin")
+                                  .moves({}, "linked.json")
                                   .clicks({}, "../../outside-clicks.json")
                                   .keys({}, "../../outside-keys.json")
                                   .cursors({}, "../../outside-cursors.json")
                                   .file("take_windows.json", R"({"radii":{},"samples":[],"version":2})")
                                   .payload(payloadWith(60'000, {{{"config", "captions", "enableShortcuts"}, JSONTree(true)}}))
                                   .build();
+    // A log inside the folder that is a link to one outside it.
+    fs::remove(escaping / "recording" / "linked.json");
+    fs::create_symlink(folder / "outside-clicks.json", escaping / "recording" / "linked.json");
     {
         RenderSession session(openDocument(escaping), preparedMedia(escaping, {1920, 1080}));
         EXPECT_FALSE(session.tracks()->cursorTrack);
+        EXPECT_TRUE(session.cursorInput().events.empty());
         EXPECT_TRUE(session.focusEvents().empty());
         EXPECT_TRUE(session.cursorInput().clicks.empty());
         EXPECT_TRUE(session.tracks()->keystrokes->presses.empty());
