@@ -37,7 +37,8 @@ std::optional<std::string> readInside(const std::filesystem::path& folder, const
 // The records of a log the package names, inside the folder; none when there is no name, or the file is
 // missing, unreadable, not an array of such records or outside the folder.
 template <class Record>
-std::optional<std::vector<Record>> readLog(const std::filesystem::path& folder, const std::optional<std::string>& name) {
+std::optional<std::vector<Record>> readLog(const std::filesystem::path& folder,
+                                           const std::optional<std::string>& name) {
     if (!name) {
         return std::nullopt;
     }

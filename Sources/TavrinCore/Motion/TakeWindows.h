@@ -62,7 +62,7 @@ struct TakeWindows {
     static constexpr std::string_view fileName = "take_windows.json";
     static constexpr double fallbackRadius = 16;
 
-    std::vector<Sample> samples;        // ascending in ms
+    std::vector<Sample> samples;            // ascending in ms
     std::map<std::uint32_t, double> radii;  // corner radius in points by window number
 
     // The file of the package; absent when it is missing, unreadable, does not decode or is not version 1.

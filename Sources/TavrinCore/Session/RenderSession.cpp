@@ -116,9 +116,8 @@ void RenderSession::buildMasks(Tracks& tracks) const {
     const Size size = recordingSize();
     tracks.maskMotions.clear();
     for (auto& lane : MaskLanes::assign(scene().masks)) {
-        std::stable_sort(lane.begin(), lane.end(), [](const SceneMask& a, const SceneMask& b) {
-            return a.sourceStartMs < b.sourceStartMs;
-        });
+        std::stable_sort(lane.begin(), lane.end(),
+                         [](const SceneMask& a, const SceneMask& b) { return a.sourceStartMs < b.sourceStartMs; });
         tracks.maskMotions.push_back(std::make_shared<const MaskMotion>(std::move(lane), size, *tracks.timeline, 60));
     }
 }
@@ -131,9 +130,9 @@ void RenderSession::rebuildMotion(bool cursorSpringChanged) {
     next.timeline = std::make_shared<const TimelineMap>(scene().slices);
     const std::vector<ZoomRange> zooms = renderedZooms();
     const ProjectConfig drawn = config();
-    next.cameraTrack = std::make_shared<const CameraTrack>(zooms, next.cursorTrack.get(), doc_->recordingDurationMs(),
-                                                           drawn.animations.screenMovementSpring,
-                                                           drawn.zooms.startAnimationEarly);
+    next.cameraTrack =
+        std::make_shared<const CameraTrack>(zooms, next.cursorTrack.get(), doc_->recordingDurationMs(),
+                                            drawn.animations.screenMovementSpring, drawn.zooms.startAnimationEarly);
     next.zoomMotion = std::make_shared<const ZoomMotion>(zoomInputs(*next.timeline));
     buildMasks(next);
     buildCursor(next);
@@ -151,8 +150,8 @@ void RenderSession::reloadKeystrokes() {
             keyEvents_ = loadKeyEvents(*doc_);
         }
         const RecorderSession* display = doc_->displaySession();
-        next.keystrokes = std::make_shared<const KeystrokeTrack>(
-            *keyEvents_, display ? display->processTimeStartMs : 0, captions.showShortcutsWithSingleLetters);
+        next.keystrokes = std::make_shared<const KeystrokeTrack>(*keyEvents_, display ? display->processTimeStartMs : 0,
+                                                                 captions.showShortcutsWithSingleLetters);
     }
     publish(std::move(next));
 }
@@ -171,7 +170,8 @@ void RenderSession::buildCaptions(Tracks& tracks) const {
     }
     const auto words = CaptionTiming::recordingWords(*transcript_, CaptionTiming::sessionStartsMs(*doc_));
     const auto visible = CaptionTiming::visibleWords(words, scene().slices, captions.showSoundLabels);
-    auto track = std::make_shared<const CaptionTrack>(visible, captions, Size{stage().width(), StageLayout::stageHeight});
+    auto track =
+        std::make_shared<const CaptionTrack>(visible, captions, Size{stage().width(), StageLayout::stageHeight});
     if (!track->isEmpty()) {
         tracks.captions = std::move(track);
     }

@@ -62,9 +62,8 @@ std::vector<MouseEvent> RenderSession::addedMouseEvents() {
     for (const AddedInput& added : addedInputs()) {
         const AffineTransform transform = toHost(added);
         const Recorder* screen = added.snapshot->recording.displayRecorder();
-        const double addedStart = screen && screen->sessions && !screen->sessions->empty()
-                                      ? screen->sessions->front().processTimeStartMs
-                                      : 0;
+        const double addedStart =
+            screen && screen->sessions && !screen->sessions->empty() ? screen->sessions->front().processTimeStartMs : 0;
         for (MouseEvent event : added.mouse) {
             const Point p = transform.apply(Point{event.x, event.y});
             event.x = p.x;
@@ -115,8 +114,8 @@ void RenderSession::buildCursor(Tracks& tracks) {
     inputs.motionBlurAmount = drawn.animations.motionBlurAmount;
     inputs.slices = scene().slices;
     inputs.timeline = *tracks.timeline;
-    inputs.drawsCursor = !tracks.cursorLookup->isEmpty() && !cursorInput().events.empty() &&
-                         !doc_->recording().isExternalDevice();
+    inputs.drawsCursor =
+        !tracks.cursorLookup->isEmpty() && !cursorInput().events.empty() && !doc_->recording().isExternalDevice();
     inputs.fps = 60;
     tracks.cursorMotion = std::make_shared<const CursorMotion>(std::move(inputs));
 

@@ -90,8 +90,8 @@ Size RenderSession::contentSize() const {
 std::optional<RenderSession::ClipShape> RenderSession::clipShape(const ClipSource& source) const {
     const Rect01& crop = config().crop.rect01;
     auto rectText = [](const Rect01& r) {
-        return NumberText::description(r.x) + "," + NumberText::description(r.y) + "," + NumberText::description(r.width) +
-               "," + NumberText::description(r.height);
+        return NumberText::description(r.x) + "," + NumberText::description(r.y) + "," +
+               NumberText::description(r.width) + "," + NumberText::description(r.height);
     };
     const std::string key = source.id + "|" + (source.fit == ClipFit::fill ? "fill" : "fit") + "|" +
                             (source.deviceFrame ? (*source.deviceFrame ? "true" : "false") : "nil") + "|" +
@@ -191,8 +191,8 @@ Rect RenderSession::hostCaptureRect(Size fallback) const {
 
 AffineTransform RenderSession::toHost(const AddedInput& added) const {
     const Size addedVideo = added.media ? added.media->videoSize : Size{};
-    const auto addedBounds = added.snapshot ? firstSessionBounds(added.snapshot->recording.displayRecorder())
-                                            : std::nullopt;
+    const auto addedBounds =
+        added.snapshot ? firstSessionBounds(added.snapshot->recording.displayRecorder()) : std::nullopt;
     const Rect a = addedBounds ? addedBounds->cgRect() : Rect(0, 0, addedVideo.width, addedVideo.height);
     const Size hostVideo = media_.videoSize;
     const Rect h = hostCaptureRect(hostVideo);

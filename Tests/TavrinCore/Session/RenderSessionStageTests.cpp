@@ -10,11 +10,11 @@ namespace tavrin {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::TemporaryDirectory;
-using testing::ProjectPackageBuilder;
 using testing::mouse;
 using testing::openDocument;
 using testing::preparedMedia;
+using testing::ProjectPackageBuilder;
+using testing::TemporaryDirectory;
 
 // A session over a package with a screen of 60 s, capture bounds when given, and the media sizes given.
 struct Host {
@@ -45,10 +45,8 @@ TEST(RenderSessionStage, RecordingSizeFollowsTheCaptureBoundsWhenTheyHaveTheVide
         Size expected;
     };
     const Case cases[] = {
-        {Bounds{0, 0, 1440, 900}, {2880, 1800}, {1440, 900}},
-        {Bounds{0, 0, 1440, 900}, {1920, 1080}, {1920, 1080}},
-        {Bounds{0, 0, 0, 900}, {1920, 1080}, {1920, 1080}},
-        {std::nullopt, {1920, 1080}, {1920, 1080}},
+        {Bounds{0, 0, 1440, 900}, {2880, 1800}, {1440, 900}}, {Bounds{0, 0, 1440, 900}, {1920, 1080}, {1920, 1080}},
+        {Bounds{0, 0, 0, 900}, {1920, 1080}, {1920, 1080}},   {std::nullopt, {1920, 1080}, {1920, 1080}},
         {Bounds{0, 0, 1440, 900}, {1440, 0}, {1440, 0}},
     };
     for (const Case& c : cases) {
@@ -56,8 +54,9 @@ TEST(RenderSessionStage, RecordingSizeFollowsTheCaptureBoundsWhenTheyHaveTheVide
         EXPECT_EQ(host.session->recordingSize(), c.expected) << c.video.width << "×" << c.video.height;
     }
 
-    Host cropped(Bounds{0, 0, 1440, 900}, {2880, 1800}, std::nullopt,
-                 [](ProjectDocument& doc) { doc.config.crop.rect01 = {0.1, 0.1, 0.5, 0.5}; });
+    Host cropped(Bounds{0, 0, 1440, 900}, {2880, 1800}, std::nullopt, [](ProjectDocument& doc) {
+        doc.config.crop.rect01 = {0.1, 0.1, 0.5, 0.5};
+    });
     EXPECT_EQ(cropped.session->croppedRecordingSize(), (Size{720, 450}));
     EXPECT_EQ(cropped.session->contentSize(), (Size{720, 450})) << "no device frame for a screen recording";
     EXPECT_FALSE(cropped.session->deviceFrame());
@@ -153,9 +152,17 @@ TEST(RenderSessionStage, HostTransformPlacesAnAddedRecordingWhereItsVideoIsDrawn
         std::vector<std::pair<Point, Point>> mapped;
     };
     const Case cases[] = {
-        {Bounds{100, 50, 1440, 900}, {2880, 1800}, Bounds{0, 0, 1440, 900}, {2880, 1800}, ClipFit::fit,
+        {Bounds{100, 50, 1440, 900},
+         {2880, 1800},
+         Bounds{0, 0, 1440, 900},
+         {2880, 1800},
+         ClipFit::fit,
          {{{10, 10}, {110, 60}}}},
-        {std::nullopt, {1920, 1080}, std::nullopt, {1200, 900}, ClipFit::fit,
+        {std::nullopt,
+         {1920, 1080},
+         std::nullopt,
+         {1200, 900},
+         ClipFit::fit,
          {{{0, 0}, {240, 0}}, {{1200, 900}, {1680, 1080}}}},
         {std::nullopt, {1920, 1080}, std::nullopt, {1200, 900}, ClipFit::fill, {{{0, 0}, {0, -180}}}},
     };
@@ -213,9 +220,10 @@ struct HostWithAddedRecording {
             ClipSource("IMG", ClipSource::Kind::image, "clips/still.png", "Still", 70'000, 5000, ClipFit::fit)};
         media = preparedMedia(package, {2880, 1800});
         const ProjectDocument added = ProjectDocument::open(addedPackage);
-        media.sources.emplace("REC", SourceMedia(SourceMedia::Recording{
-                                         std::make_shared<ProjectMedia>(preparedMedia(addedPackage, {2880, 1800})),
-                                         Rect01::full(), std::make_shared<ProjectSnapshot>(ProjectSnapshot::of(added))}));
+        media.sources.emplace(
+            "REC", SourceMedia(SourceMedia::Recording{
+                       std::make_shared<ProjectMedia>(preparedMedia(addedPackage, {2880, 1800})), Rect01::full(),
+                       std::make_shared<ProjectSnapshot>(ProjectSnapshot::of(added))}));
         media.sources.emplace("IMG", SourceMedia(SourceMedia::Image{package / "clips" / "still.png", {800, 600}}));
     }
 };

@@ -10,14 +10,14 @@ namespace tavrin {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::TemporaryDirectory;
-using testing::ProjectPackageBuilder;
 using testing::cursorInfo;
 using testing::keyDown;
 using testing::mouse;
 using testing::openDocument;
 using testing::payloadWith;
 using testing::preparedMedia;
+using testing::ProjectPackageBuilder;
+using testing::TemporaryDirectory;
 
 ZoomRange zoomRange(std::string id, std::string type, double start, double end, double level = 2) {
     ZoomRange zoom;
@@ -52,19 +52,21 @@ struct HostRecording {
     std::shared_ptr<ProjectDocument> doc;
 
     HostRecording() {
-        package = ProjectPackageBuilder(folder / "Host.tavrin")
-                      .screen(20'000)
-                      .bounds({0, 0, 1440, 900})
-                      .moves({mouse("mouseMoved", 500, 720, 450), mouse("mouseMoved", 1500, 360, 225, "iBeam"),
-                              mouse("mouseMoved", 9000, 360, 675)})
-                      .clicks({mouse("mouseDown", 6000, 720, 225), mouse("mouseUp", 6080, 720, 225)})
-                      .keys({keyDown(3000, "c", {"command"}), keyDown(4000, "a")})
-                      .cursors({cursorInfo("arrow"), cursorInfo("iBeam")})
-                      .file("take_windows.json",
-                            R"({"radii":{"7":12},"samples":[{"ms":0,"windows":[{"height":450,"id":7,"width":720,"x":144,"y":90}]}],"version":1})")
-                      .payload(payloadWith(20'000, {{{"config", "output", "aspectRatio"}, JSONTree("16:9")},
-                                                    {{"config", "captions", "enableShortcuts"}, JSONTree(true)}}))
-                      .build();
+        package =
+            ProjectPackageBuilder(folder / "Host.tavrin")
+                .screen(20'000)
+                .bounds({0, 0, 1440, 900})
+                .moves({mouse("mouseMoved", 500, 720, 450), mouse("mouseMoved", 1500, 360, 225, "iBeam"),
+                        mouse("mouseMoved", 9000, 360, 675)})
+                .clicks({mouse("mouseDown", 6000, 720, 225), mouse("mouseUp", 6080, 720, 225)})
+                .keys({keyDown(3000, "c", {"command"}), keyDown(4000, "a")})
+                .cursors({cursorInfo("arrow"), cursorInfo("iBeam")})
+                .file(
+                    "take_windows.json",
+                    R"({"radii":{"7":12},"samples":[{"ms":0,"windows":[{"height":450,"id":7,"width":720,"x":144,"y":90}]}],"version":1})")
+                .payload(payloadWith(20'000, {{{"config", "output", "aspectRatio"}, JSONTree("16:9")},
+                                              {{"config", "captions", "enableShortcuts"}, JSONTree(true)}}))
+                .build();
         doc = openDocument(package);
         ProjectScene& scene = doc->scenes[0];
         scene.zooms.push_back(zoomRange("Z1", "follow-click-groups", 5000, 8000));
@@ -207,16 +209,19 @@ TEST(RenderSession, BrokenOrForeignSideFilesAreLeftOut) {
     TemporaryDirectory folder;
     // Logs named outside the recording folder, with valid records there.
     folder.write("outside-clicks.json", R"([{"type":"mouseDown","x":1,"y":1,"processTimeMs":11000}])");
-    folder.write("outside-keys.json", R"([{"type":"keyDown","character":"c","processTimeMs":11000,"activeModifiers":["command"]}])");
-    folder.write("outside-cursors.json", R"([{"id":"arrow","hotSpot":{"x":1,"y":1},"standardSize":{"width":9,"height":9}}])");
-    const fs::path escaping = ProjectPackageBuilder(folder / "Escaping.tavrin")
-                                  .moves({}, "linked.json")
-                                  .clicks({}, "../../outside-clicks.json")
-                                  .keys({}, "../../outside-keys.json")
-                                  .cursors({}, "../../outside-cursors.json")
-                                  .file("take_windows.json", R"({"radii":{},"samples":[],"version":2})")
-                                  .payload(payloadWith(60'000, {{{"config", "captions", "enableShortcuts"}, JSONTree(true)}}))
-                                  .build();
+    folder.write("outside-keys.json",
+                 R"([{"type":"keyDown","character":"c","processTimeMs":11000,"activeModifiers":["command"]}])");
+    folder.write("outside-cursors.json",
+                 R"([{"id":"arrow","hotSpot":{"x":1,"y":1},"standardSize":{"width":9,"height":9}}])");
+    const fs::path escaping =
+        ProjectPackageBuilder(folder / "Escaping.tavrin")
+            .moves({}, "linked.json")
+            .clicks({}, "../../outside-clicks.json")
+            .keys({}, "../../outside-keys.json")
+            .cursors({}, "../../outside-cursors.json")
+            .file("take_windows.json", R"({"radii":{},"samples":[],"version":2})")
+            .payload(payloadWith(60'000, {{{"config", "captions", "enableShortcuts"}, JSONTree(true)}}))
+            .build();
     // A log inside the folder that is a link to one outside it.
     fs::remove(escaping / "recording" / "linked.json");
     fs::create_symlink(folder / "outside-clicks.json", escaping / "recording" / "linked.json");
@@ -274,8 +279,8 @@ TEST(RenderSession, FocusEventsAreMeasuredFromTheCropCorner) {
             .build();
     RenderSession session(openDocument(package), preparedMedia(package, {2000, 1600}));
     EXPECT_EQ(session.focusEvents(),
-              (std::vector<FocusEvent>{{-300, 50, 100, "mouseDown"}, {500, 50, 100, "mouseMoved"},
-                                       {500, 50, 100, "mouseDown"}}));
+              (std::vector<FocusEvent>{
+                  {-300, 50, 100, "mouseDown"}, {500, 50, 100, "mouseMoved"}, {500, 50, 100, "mouseDown"}}));
     EXPECT_EQ(session.croppedRecordingSize(), (Size{500, 400}));
     const CursorMotion::Inputs& cursor = session.tracks()->cursorMotion->inputs();
     expectPoint(cursor.cropOrigin, {350, 600}, "crop origin");
@@ -403,9 +408,8 @@ TEST(RenderSession, CaptionsShowTheVisibleWordsOfTheTranscript) {
     session.reloadCaptions();
     EXPECT_FALSE(session.tracks()->captions);
     host.doc->config.captions.enableTranscript = true;
-    session.setTranscript(ProjectTranscript({TranscriptFile(0, {word(1000, 1300, "gone", true)},
-                                                            TranscriptGenerator::system("en_US"),
-                                                            ISODate::distantPast())}));
+    session.setTranscript(ProjectTranscript({TranscriptFile(
+        0, {word(1000, 1300, "gone", true)}, TranscriptGenerator::system("en_US"), ISODate::distantPast())}));
     EXPECT_FALSE(session.tracks()->captions) << "no line";
 }
 
@@ -431,7 +435,8 @@ TEST(RenderSession, MasksGoIntoLanesLaidOutInTheRecordingSize) {
 
 TEST(RenderSession, CrossfadeAddsAWeightedPictureAndClamps) {
     TemporaryDirectory folder;
-    const fs::path package = ProjectPackageBuilder(folder / "Fade.tavrin").payload(ProjectPackageBuilder::ownPayload()).build();
+    const fs::path package =
+        ProjectPackageBuilder(folder / "Fade.tavrin").payload(ProjectPackageBuilder::ownPayload()).build();
     RenderSession session(openDocument(package), preparedMedia(package, {1920, 1080}));
     // The default compositor is made on first use, with its own GPU context.
     GPURenderer& renderer = session.compositor().renderer();
