@@ -77,9 +77,11 @@ TEST(ProjectFolders, ShelfFoldersAreUniqueAndExist) {
 
 TEST(ProjectFolders, RecentPackagesNewestFirstEachFolderOnce) {
     TemporaryDirectory folder;
+    // One "now" for every package, so that the two of the same age get the same date.
+    const std::time_t now = ::time(nullptr);
     const auto package = [&](const std::string& path, std::int64_t secondsAgo) {
         fs::create_directories(folder / path);
-        const timespec when{::time(nullptr) - secondsAgo, 0};
+        const timespec when{now - secondsAgo, 0};
         const timespec times[2] = {when, when};
         ::utimensat(AT_FDCWD, (folder / path).c_str(), times, 0);
         return folder / path;
