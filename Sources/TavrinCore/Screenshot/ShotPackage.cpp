@@ -28,24 +28,12 @@ using Case = ShotPackageError::Case;
 
 // Writes a fresh file in place; a crash can leave a partial file, which no reference names yet.
 bool writeBytes(const fs::path& path, std::string_view bytes) {
-    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (descriptor < 0) {
+    FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644));
+    if (!file) {
         return false;
     }
-    std::size_t written = 0;
-    bool ok = true;
-    while (written < bytes.size()) {
-        const ssize_t count = ::write(descriptor, bytes.data() + written, bytes.size() - written);
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count <= 0) {
-            ok = false;
-            break;
-        }
-        written += static_cast<std::size_t>(count);
-    }
-    return ::close(descriptor) == 0 && ok;
+    const bool written = FileDescriptor::writeAll(file.get(), bytes);
+    return ::close(file.release()) == 0 && written;
 }
 
 std::optional<std::string> pngBytes(const QImage& image) {
