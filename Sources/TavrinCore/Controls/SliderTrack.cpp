@@ -6,20 +6,32 @@
 namespace tavrin {
 namespace {
 
-double clamp01(double x) { return std::clamp(x, 0.0, 1.0); }
+double clamp01(double x) {
+    return std::clamp(x, 0.0, 1.0);
+}
 
-bool isStepped(std::optional<double> step) { return step && *step > 0; }
+bool isStepped(std::optional<double> step) {
+    return step && *step > 0;
+}
 
 // The number of the last whole step; the slack keeps a stop that decimal rounding would lose (0.3 ÷ 0.1).
-double lastStop(SliderRange range, double step) { return std::floor((range.upper - range.lower) / step + 1e-9); }
+double lastStop(SliderRange range, double step) {
+    return std::floor((range.upper - range.lower) / step + 1e-9);
+}
 
 }  // namespace
 
-double SliderTrack::travel() const { return std::max(0.0, width - 2 * knobInset); }
+double SliderTrack::travel() const {
+    return std::max(0.0, width - 2 * knobInset);
+}
 
-double SliderTrack::knobX(double fraction) const { return clamp01(fraction) * travel() + knobInset; }
+double SliderTrack::knobX(double fraction) const {
+    return clamp01(fraction) * travel() + knobInset;
+}
 
-double SliderTrack::fillWidth(double fraction) const { return clamp01(fraction) * travel() + 2 * knobInset; }
+double SliderTrack::fillWidth(double fraction) const {
+    return clamp01(fraction) * travel() + 2 * knobInset;
+}
 
 double SliderTrack::fraction(double atX) const {
     const double t = travel();
@@ -28,10 +40,14 @@ double SliderTrack::fraction(double atX) const {
 
 double SliderTrack::fraction(double value, SliderRange range) {
     const double span = range.upper - range.lower;
-    return span > 0 ? clamp01((value - range.lower) / span) : 0;
+    const double f = span > 0 ? (value - range.lower) / span : 0;
+    return std::isnan(f) ? 0 : clamp01(f);
 }
 
 double SliderTrack::value(double atFraction, SliderRange range, std::optional<double> step) {
+    if (std::isnan(atFraction)) {
+        atFraction = 0;
+    }
     return snapped(range.lower + clamp01(atFraction) * (range.upper - range.lower), range, step);
 }
 

@@ -1,5 +1,7 @@
 #include "TavrinCore/Controls/SliderValueEntry.h"
 
+#include <cmath>
+
 #include <QString>
 #include <QTextBoundaryFinder>
 
@@ -14,7 +16,8 @@ std::optional<double> SliderValueEntry::number(std::string_view text) {
     bool sawPoint = false;
 
     QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, string);
-    for (qsizetype start = 0, end = graphemes.toNextBoundary(); end != -1; start = end, end = graphemes.toNextBoundary()) {
+    for (qsizetype start = 0, end = graphemes.toNextBoundary(); end != -1;
+         start = end, end = graphemes.toNextBoundary()) {
         const QString character = string.mid(start, end - start);
         const QChar first = character.at(0);
         const bool single = character.size() == 1;
@@ -57,7 +60,11 @@ std::optional<double> SliderValueEntry::value(std::string_view typed, const Disp
     if (!t || !lo || !hi || *lo == *hi) {
         return std::nullopt;
     }
-    return SliderTrack::snapped(range.lower + (range.upper - range.lower) * (*t - *lo) / (*hi - *lo), range, step);
+    const double v = range.lower + (range.upper - range.lower) * (*t - *lo) / (*hi - *lo);
+    if (std::isnan(v)) {
+        return std::nullopt;
+    }
+    return SliderTrack::snapped(v, range, step);
 }
 
 bool SliderValueEntry::isEditable(const Display& display, SliderRange range) {
