@@ -9,6 +9,7 @@ namespace {
 struct Registry {
     std::set<Animator*> live;
     bool testClock = false;
+    double testTime = 0;
 };
 
 Registry& registry() {
@@ -28,7 +29,9 @@ Animator::Animator(QObject* parent) : QObject(parent) {
     });
 }
 
-Animator::~Animator() { registry().live.erase(this); }
+Animator::~Animator() {
+    registry().live.erase(this);
+}
 
 double Animator::value(int channel) const {
     const auto it = channels_.find(channel);
@@ -84,9 +87,24 @@ void Animator::useTestClock(bool test) {
     }
 }
 
-bool Animator::usesTestClock() { return registry().testClock; }
+bool Animator::usesTestClock() {
+    return registry().testClock;
+}
+
+double Animator::now() {
+    if (registry().testClock) {
+        return registry().testTime;
+    }
+    static QElapsedTimer monotonic = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return double(monotonic.nsecsElapsed()) / 1e9;
+}
 
 void Animator::advanceAll(double seconds) {
+    registry().testTime += seconds;
     const std::set<Animator*> live = registry().live;
     for (Animator* animator : live) {
         if (registry().live.count(animator) != 0 && animator->isAnimating()) {

@@ -32,6 +32,8 @@ public:
     static void useTestClock(bool test);
     static bool usesTestClock();
     static void advanceAll(double seconds);
+    // Seconds on a monotonic clock; under the test clock, the test time advanced so far.
+    static double now();
 
 Q_SIGNALS:
     void changed();

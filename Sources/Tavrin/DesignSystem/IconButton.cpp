@@ -2,21 +2,21 @@
 
 #include <QPainter>
 
+#include "Tavrin/DesignSystem/HoverTip/HoverTipAnchor.h"
 #include "Tavrin/DesignSystem/KitStyle.h"
 #include "Tavrin/DesignSystem/Symbol.h"
 #include "TavrinCore/DesignSystem/SystemColors.h"
 
 namespace tavrin {
 
-IconButton::IconButton(const std::string& systemName, const QString& help, std::optional<QString> shortcut,
-                       double size, TipEdge tipEdge, QWidget* parent)
+IconButton::IconButton(const std::string& systemName, const QString& help, std::optional<QString> shortcut, double size,
+                       TipEdge tipEdge, QWidget* parent)
     : QAbstractButton(parent), systemName_(systemName), size_(size), tipEdge_(tipEdge) {
     setFixedSize(28, 28);
     setFocusPolicy(Qt::TabFocus);
     setAccessibleName(help);
+    tip_ = hoverTip(this, help, shortcut, tipEdge);
     setAccessibleDescription(hint(help, shortcut));
-    // The hover tip: its title and, beside it, the shortcut.
-    setToolTip(shortcut ? help + QStringLiteral("  ") + *shortcut : help);
 }
 
 QString IconButton::hint(const QString& help, const std::optional<QString>& shortcut) {

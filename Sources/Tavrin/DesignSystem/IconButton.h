@@ -5,10 +5,11 @@
 #include <optional>
 #include <string>
 
+#include "TavrinCore/Controls/HoverTipPlacement.h"
+
 namespace tavrin {
 
-// The edge of a view beside which its hover tip shows.
-enum class TipEdge { top, bottom, leading, trailing };
+class HoverTipAnchor;
 
 // A borderless 28 × 28 symbol button with a hover tip. Its help text is its accessible name; its hint is the
 // help text, followed by the shortcut in parentheses when it has one.
@@ -22,6 +23,8 @@ public:
     TipEdge tipEdge() const { return tipEdge_; }
     double symbolSize() const { return size_; }
     const std::string& systemName() const { return systemName_; }
+    // The hover tip's anchor: the help text and the shortcut.
+    HoverTipAnchor* tip() const { return tip_; }
     QSize sizeHint() const override { return {28, 28}; }
     QSize minimumSizeHint() const override { return {28, 28}; }
 
@@ -35,6 +38,7 @@ private:
     std::string systemName_;
     double size_;
     TipEdge tipEdge_;
+    HoverTipAnchor* tip_ = nullptr;
 };
 
 }  // namespace tavrin

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -15,21 +16,30 @@
 #include "Tavrin/DesignSystem/BundledIconImage.h"
 #include "Tavrin/DesignSystem/CanvasCard.h"
 #include "Tavrin/DesignSystem/ChipButton.h"
+#include "Tavrin/DesignSystem/ColorPads.h"
 #include "Tavrin/DesignSystem/DialogWindow.h"
 #include "Tavrin/DesignSystem/DisclosureSection.h"
+#include "Tavrin/DesignSystem/FillSlider.h"
 #include "Tavrin/DesignSystem/FlowLayout.h"
 #include "Tavrin/DesignSystem/GlassActionButton.h"
+#include "Tavrin/DesignSystem/HoverTip/HoverTipBubble.h"
 #include "Tavrin/DesignSystem/IconButton.h"
 #include "Tavrin/DesignSystem/KitStyle.h"
 #include "Tavrin/DesignSystem/OptionPicker.h"
 #include "Tavrin/DesignSystem/PositionGrid.h"
 #include "Tavrin/DesignSystem/PressDownButton.h"
+#include "Tavrin/DesignSystem/RecentColorsStore.h"
 #include "Tavrin/DesignSystem/SectionTitle.h"
 #include "Tavrin/DesignSystem/SegmentedPicker/SegmentedPicker.h"
 #include "Tavrin/DesignSystem/SidePanelSurface.h"
+#include "Tavrin/DesignSystem/StudioColorPicker.h"
 #include "Tavrin/DesignSystem/StudioGlass.h"
+#include "Tavrin/DesignSystem/StudioSlider.h"
 #include "Tavrin/DesignSystem/TilePicker.h"
 #include "Tavrin/DesignSystem/ToggleRow.h"
+#include "Tavrin/DesignSystem/ToolFan/ToolFanState.h"
+#include "Tavrin/DesignSystem/ToolFan/ToolFanView.h"
+#include "Tavrin/DesignSystem/ZoomPositionPad.h"
 #include "TavrinCore/DesignSystem/SystemColors.h"
 
 namespace tavrin::KitGallery {
@@ -128,8 +138,8 @@ QImage grab(QWidget& page, double ratio) {
     if (page.layout() != nullptr) {
         page.layout()->activate();
     }
-    page.resize(page.width(), page.heightForWidth(page.width()) > 0 ? page.heightForWidth(page.width())
-                                                                      : page.sizeHint().height());
+    page.resize(page.width(),
+                page.heightForWidth(page.width()) > 0 ? page.heightForWidth(page.width()) : page.sizeHint().height());
     QApplication::processEvents();
     settle();
     QImage image((QSizeF(page.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
@@ -150,16 +160,24 @@ std::vector<PickerOption> options(std::initializer_list<std::pair<int, const cha
 QWidget* themePage() {
     auto* page = new Page(QStringLiteral("Theme"), 640);
     const std::pair<const char*, QColor> tokens[] = {
-        {"accent", Theme::accent()},           {"accentLight", Theme::accentLight()},
-        {"accentDeep", Theme::accentDeep()},   {"canvas", Theme::canvas()},
+        {"accent", Theme::accent()},
+        {"accentLight", Theme::accentLight()},
+        {"accentDeep", Theme::accentDeep()},
+        {"canvas", Theme::canvas()},
         {"tipBackground", Theme::tipBackground(KitStyle::appearance())},
         {"raisedSelection", Theme::raisedSelection(KitStyle::appearance())},
-        {"clip", Theme::clip()},               {"clipBottom", Theme::clipBottom()},
-        {"clipRing", Theme::clipRing()},       {"clipShade", Theme::clipShade()},
-        {"layout", Theme::layout()},           {"layoutBottom", Theme::layoutBottom()},
-        {"layoutRing", Theme::layoutRing()},   {"layoutShade", Theme::layoutShade()},
-        {"mask", Theme::mask()},               {"maskBottom", Theme::maskBottom()},
-        {"maskRing", Theme::maskRing()},       {"maskShade", Theme::maskShade()},
+        {"clip", Theme::clip()},
+        {"clipBottom", Theme::clipBottom()},
+        {"clipRing", Theme::clipRing()},
+        {"clipShade", Theme::clipShade()},
+        {"layout", Theme::layout()},
+        {"layoutBottom", Theme::layoutBottom()},
+        {"layoutRing", Theme::layoutRing()},
+        {"layoutShade", Theme::layoutShade()},
+        {"mask", Theme::mask()},
+        {"maskBottom", Theme::maskBottom()},
+        {"maskRing", Theme::maskRing()},
+        {"maskShade", Theme::maskShade()},
     };
     std::vector<QWidget*> row;
     int count = 0;
@@ -243,9 +261,9 @@ QWidget* buttonsPage() {
             press(chips[2]);
             hover(chips[3]);
             chips[3]->setEnabled(false);
-            page->row(QStringLiteral("chip %1%2")
-                          .arg(size == CS::small ? "small" : "regular", prominent ? " prominent" : ""),
-                      chips);
+            page->row(
+                QStringLiteral("chip %1%2").arg(size == CS::small ? "small" : "regular", prominent ? " prominent" : ""),
+                chips);
         }
     }
     using GS = ControlStyle::GlassActionSize;
@@ -259,8 +277,8 @@ QWidget* buttonsPage() {
         page->row(QStringLiteral("glass action %1").arg(size == GS::compact ? "compact" : "regular"),
                   {plain, prominent, pressed, disabled});
     }
-    auto* wide = new GlassActionButton(QStringLiteral("Move to Applications Folder"), true, Theme::accent(),
-                                       GS::regular, page);
+    auto* wide =
+        new GlassActionButton(QStringLiteral("Move to Applications Folder"), true, Theme::accent(), GS::regular, page);
     wide->setFillsWidth(true);
     wide->setMinimumWidth(420);
     page->row(QStringLiteral("purchase label"), {wide});
@@ -283,8 +301,8 @@ QWidget* togglesPage() {
     auto* first = new ToggleRow(QStringLiteral("Show Cursor"), QStringLiteral("Draw the pointer over the recording."),
                                 "cursorarrow", true, page);
     auto* second = new ToggleRow(QStringLiteral("Motion Blur"), std::nullopt, std::nullopt, false, page);
-    auto* third = new ToggleRow(QStringLiteral("Click Sounds"), QStringLiteral("Needs system audio."), "sparkles",
-                                true, page);
+    auto* third =
+        new ToggleRow(QStringLiteral("Click Sounds"), QStringLiteral("Needs system audio."), "sparkles", true, page);
     third->setEnabled(false);
     for (auto* row : {first, second, third}) {
         row->setFixedWidth(400);
@@ -302,7 +320,8 @@ QWidget* sectionsPage() {
         auto* box = new QVBoxLayout(content);
         box->setContentsMargins(0, 0, 0, 0);
         box->addWidget(new ToggleRow(QStringLiteral("Rotate Cursor"), std::nullopt, std::nullopt, true));
-        auto* section = new DisclosureSection(QString::fromUtf8(title), QString::fromUtf8(key), expanded, content, page);
+        auto* section =
+            new DisclosureSection(QString::fromUtf8(title), QString::fromUtf8(key), expanded, content, page);
         section->setFixedWidth(360);
         return section;
     };
@@ -362,7 +381,8 @@ QWidget* pickersPage() {
 QWidget* tilesPage() {
     auto* page = new Page(QStringLiteral("Tiles"), 600);
     std::vector<TileOption> layouts = {
-        {0, QStringLiteral("Overlay"), TileIcon::symbol("camera"), QStringLiteral("The camera floats over the screen.")},
+        {0, QStringLiteral("Overlay"), TileIcon::symbol("camera"),
+         QStringLiteral("The camera floats over the screen.")},
         {1, QStringLiteral("Split"), TileIcon::symbol("macwindow"), QStringLiteral("Screen and camera side by side.")},
         {2, QStringLiteral("Camera Only"), TileIcon::symbol("record.circle"), std::nullopt},
     };
@@ -412,8 +432,9 @@ QWidget* gridPage() {
             positions[std::size_t(i)] = i;
         }
     }
-    auto* grid = new PositionGrid(positions, 2, [](const QVariant& v) { return QStringLiteral("Position %1").arg(v.toInt()); },
-                                  QStringLiteral("Alignment"), page);
+    auto* grid = new PositionGrid(
+        positions, 2, [](const QVariant& v) { return QStringLiteral("Position %1").arg(v.toInt()); },
+        QStringLiteral("Alignment"), page);
     grid->setFixedWidth(132);
     page->row(QStringLiteral("position grid"), {grid});
     auto* flowHolder = new QWidget(page);
@@ -457,11 +478,120 @@ QWidget* dialogPage() {
     frame->setFixedWidth(420);
     auto* frameBox = new QVBoxLayout(frame);
     frameBox->setContentsMargins(0, 0, 0, 0);
-    auto* root = new DialogRoot(content, 420, [](double) {}, frame);
+    auto* root = new DialogRoot(
+        content, 420, [](double) {}, frame);
     root->setFixedHeight(int(root->contentHeight()));
     frameBox->addWidget(root);
     frame->setAutoFillBackground(true);
     page->row(QStringLiteral("content"), {frame});
+    return page;
+}
+
+QWidget* slidersPage() {
+    auto* page = new Page(QStringLiteral("Sliders"), 600);
+    const FillSlider::Format percent = [](double v) { return std::to_string(int(std::lround(v * 100))) + "%"; };
+    const auto make = [&](double value, SliderSize size, const char* title, bool format) {
+        auto* slider = new FillSlider(value, {0, 1}, std::nullopt, FillSlider::Style::fill, QString::fromUtf8(title),
+                                      format ? percent : FillSlider::Format{}, false, true, page);
+        slider->setControlSize(size);
+        slider->setFixedWidth(240);
+        return slider;
+    };
+    page->row(QStringLiteral("regular, small"),
+              {make(0.6, SliderSize::regular, "Opacity", true), make(0.3, SliderSize::small, "Blur", true)}, true, 8);
+    page->row(QStringLiteral("mini, no value"), {make(0.45, SliderSize::mini, "Size", false)});
+    auto* hovered = make(0.7, SliderSize::regular, "Hovered", true);
+    hover(hovered);
+    auto* dragged = make(0.35, SliderSize::regular, "Dragged", true);
+    press(dragged);
+    page->row(QStringLiteral("hover, drag"), {hovered, dragged}, true, 8);
+    auto* disabled = make(0.5, SliderSize::regular, "Disabled", true);
+    disabled->setEnabled(false);
+    auto* handle = new FillSlider(0.5, {0, 1}, std::nullopt, FillSlider::Style::handle, QStringLiteral("Handle"), {},
+                                  false, true, page);
+    handle->setFixedWidth(240);
+    page->row(QStringLiteral("disabled, handle"), {disabled, handle}, true, 8);
+    auto* studio = new StudioSlider(0.4, {0, 1}, 1.0, percent, QStringLiteral("Shadow"));
+    studio->setFixedWidth(280);
+    auto* stepped = new SteppedSlider(QStringLiteral("Padding"), 2, 5,
+                                      [](int i) { return QString::number(8 * (i + 1)) + QStringLiteral(" pt"); });
+    stepped->setFixedWidth(280);
+    page->row(QStringLiteral("studio, stepped"), {studio, stepped}, true, 8);
+    return page;
+}
+
+QWidget* colorsPage() {
+    auto* page = new Page(QStringLiteral("Colour"), 600);
+    RecentColorsStore::shared().setStored(
+        QStringLiteral("#ff5e1f,#1e90ff,#34c759,#ffffff,#000000,#af52de,#ffcc00,#8e8e93,#ff2d55"));
+    auto* picker = new StudioColorPicker(QStringLiteral("#ff5e1f"), page);
+    picker->setFixedWidth(260);
+    auto* pad = new SaturationBrightnessPad(HSBColor(0.6, 0.7, 0.8), 8, page);
+    pad->setFixedSize(200, 120);
+    auto* bar = new HueBar(HSBColor(0.6, 1, 1), 14, page);
+    bar->setFixedWidth(200);
+    page->row(QStringLiteral("picker"), {picker});
+    page->row(QStringLiteral("pad, hue bar"), {pad, bar}, true, 12);
+    return page;
+}
+
+QWidget* helpersPage() {
+    auto* page = new Page(QStringLiteral("Tips, zoom pad and tool fan"), 640);
+    auto* bubble = new HoverTipBubble(page);
+    bubble->setContent({QStringLiteral("Record"), QStringLiteral("Ctrl+R"), TipEdge::bottom});
+    bubble->setFixedSize(bubble->sizeHint());
+    auto* plain = new HoverTipBubble(page);
+    plain->setContent({QStringLiteral("Pick a color from the screen"), std::nullopt, TipEdge::bottom});
+    plain->setFixedSize(plain->sizeHint());
+    page->row(QStringLiteral("hover tips"), {bubble, plain});
+
+    QImage picture(320, 180, QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter painter(&picture);
+        Backdrop backdrop;
+        backdrop.resize(320, 180);
+        backdrop.render(&painter);
+    }
+    auto* pad = new ZoomPositionPad(page);
+    pad->setImage(picture);
+    pad->setContentSize({1600, 900});
+    pad->setTarget({0.35, 0.4});
+    pad->setWindow(Rect(0.1, 0.15, 0.5, 0.5));
+    pad->setFixedSize(240, 135);
+    auto* beyond = new ZoomPositionPad(page);
+    beyond->setImage(picture);
+    beyond->setContentSize({1600, 900});
+    beyond->setTarget({0.9, 0.5});
+    beyond->setWindow(Rect(0.7, 0.25, 0.5, 0.5));
+    beyond->setFixedSize(240, 135);
+    page->row(QStringLiteral("zoom pads"), {pad, beyond});
+
+    auto* backdrop = new Backdrop(page);
+    backdrop->setFixedSize(560, 300);
+    auto* state = new ToolFanState;
+    state->setParent(page);
+    std::vector<ToolFanItem> items;
+    const std::pair<const char*, std::string> petals[] = {{"Area", "rectangle.dashed"},
+                                                          {"Display", "display"},
+                                                          {"Device", "apps.iphone"},
+                                                          {"Scroll", "arrow.down.app.dashed"}};
+    for (const auto& [label, symbol] : petals) {
+        items.push_back({QString::fromUtf8(label),
+                         QString::fromUtf8(label),
+                         QStringLiteral("Capture ") + QString::fromUtf8(label),
+                         symbol,
+                         false,
+                         {}});
+    }
+    items[0].isArmed = true;
+    state->setItems(items);
+    state->setExpanded(true, KitAnimation::none());
+    state->setLabelsVisible(true, KitAnimation::none());
+    state->setBordersVisible(true, KitAnimation::none());
+    state->setHighlighted(1, KitAnimation::none());
+    auto* fan = new ToolFanView(*state, backdrop);
+    fan->move(0, -110);
+    page->row(QStringLiteral("tool fan"), {backdrop});
     return page;
 }
 
@@ -472,10 +602,11 @@ std::vector<Sheet> render(double devicePixelRatio) {
     Animator::useTestClock(true);
     // The sheets are composed here, so what lies behind glass shows through as under a compositor.
     StudioGlass::overrideBackdrop(StudioGlass::Backdrop::translucent);
+    RecentColorsStore::shared().keepInMemory(true);
     const std::pair<const char*, std::function<QWidget*()>> pages[] = {
-        {"theme", themePage},     {"glass", glassPage},     {"buttons", buttonsPage}, {"toggles", togglesPage},
+        {"theme", themePage},       {"glass", glassPage},     {"buttons", buttonsPage}, {"toggles", togglesPage},
         {"sections", sectionsPage}, {"pickers", pickersPage}, {"tiles", tilesPage},     {"grid", gridPage},
-        {"dialog", dialogPage},
+        {"dialog", dialogPage},     {"sliders", slidersPage}, {"colors", colorsPage},   {"helpers", helpersPage},
     };
     std::vector<Sheet> sheets;
     for (const auto& [name, make] : pages) {
@@ -484,6 +615,7 @@ std::vector<Sheet> render(double devicePixelRatio) {
     }
     Animator::useTestClock(testClock);
     StudioGlass::overrideBackdrop(std::nullopt);
+    RecentColorsStore::shared().keepInMemory(false);
     return sheets;
 }
 

@@ -8,8 +8,8 @@
 namespace tavrin {
 
 // Every control of the kit in its states, drawn as sheets: one picture per group of controls (theme, glass,
-// buttons, toggles, sections, pickers, tiles, grid, dialog). Needs a QApplication with the kit installed; runs
-// the animations to rest on the test clock.
+// buttons, toggles, sections, pickers, tiles, grid, dialog, sliders, colours, helpers). Needs a QApplication with the
+// kit installed; runs the animations to rest on the test clock.
 namespace KitGallery {
 
 struct Sheet {

@@ -75,14 +75,25 @@ QFont font(TextStyle style) {
     QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     // Lengths in the kit are points, one logical pixel each.
     switch (style) {
-    case TextStyle::body: font.setPixelSize(13); break;
-    case TextStyle::headline:
-        font.setPixelSize(13);
-        font.setWeight(QFont::DemiBold);
-        break;
-    case TextStyle::callout: font.setPixelSize(12); break;
-    case TextStyle::caption: font.setPixelSize(10); break;
-    case TextStyle::title3: font.setPixelSize(15); break;
+        case TextStyle::body:
+            font.setPixelSize(13);
+            break;
+        case TextStyle::headline:
+            font.setPixelSize(13);
+            font.setWeight(QFont::DemiBold);
+            break;
+        case TextStyle::callout:
+            font.setPixelSize(12);
+            break;
+        case TextStyle::subheadline:
+            font.setPixelSize(11);
+            break;
+        case TextStyle::caption:
+            font.setPixelSize(10);
+            break;
+        case TextStyle::title3:
+            font.setPixelSize(15);
+            break;
     }
     return font;
 }
@@ -95,6 +106,8 @@ bool reduceMotion() {
     return desktop;
 }
 
-void setReduceMotionOverride(std::optional<bool> reduce) { reduceOverride() = reduce; }
+void setReduceMotionOverride(std::optional<bool> reduce) {
+    reduceOverride() = reduce;
+}
 
 }  // namespace tavrin::KitStyle

@@ -20,7 +20,7 @@ void install(QApplication& application, Appearance appearance);
 // The appearance of the application's palette: dark when its window colour is dark.
 Appearance appearance();
 
-enum class TextStyle { body, headline, callout, caption, title3 };
+enum class TextStyle { body, headline, callout, subheadline, caption, title3 };
 // The system UI font in the text style's size and weight.
 QFont font(TextStyle style);
 

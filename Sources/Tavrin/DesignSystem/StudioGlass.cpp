@@ -12,19 +12,12 @@
 
 #include "Tavrin/DesignSystem/KitShape.h"
 #include "Tavrin/DesignSystem/KitStyle.h"
+#include "Tavrin/DesignSystem/ScreenRects.h"
 #include "TavrinCore/DesignSystem/SystemColors.h"
 
 namespace tavrin {
 
 namespace {
-
-xcb_connection_t* x11Connection() {
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
-        return nullptr;
-    }
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 != nullptr ? x11->connection() : nullptr;
-}
 
 xcb_atom_t atom(xcb_connection_t* connection, const std::string& name, bool onlyIfExists) {
     const auto cookie = xcb_intern_atom(connection, onlyIfExists ? 1 : 0, uint16_t(name.size()), name.data());
@@ -90,14 +83,16 @@ StudioGlass::Backdrop StudioGlass::backdrop() {
     return decided;
 }
 
-void StudioGlass::overrideBackdrop(std::optional<Backdrop> backdrop) { backdropOverride() = backdrop; }
+void StudioGlass::overrideBackdrop(std::optional<Backdrop> backdrop) {
+    backdropOverride() = backdrop;
+}
 
 void StudioGlass::paint(QPainter& painter, const QPainterPath& shape, const GlassStyle& style, Appearance appearance) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     const bool opaque = backdrop() == Backdrop::opaque;
-    painter.fillPath(shape, SystemColors::material(appearance, style.clear ? Material::ultraThin : Material::regular,
-                                                   opaque));
+    painter.fillPath(shape,
+                     SystemColors::material(appearance, style.clear ? Material::ultraThin : Material::regular, opaque));
     if (style.tint) {
         painter.fillPath(shape, *style.tint);
     }

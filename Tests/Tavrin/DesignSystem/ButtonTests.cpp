@@ -9,6 +9,7 @@
 #include "Tavrin/DesignSystem/BundledIconImage.h"
 #include "Tavrin/DesignSystem/ChipButton.h"
 #include "Tavrin/DesignSystem/GlassActionButton.h"
+#include "Tavrin/DesignSystem/HoverTip/HoverTipAnchor.h"
 #include "Tavrin/DesignSystem/IconButton.h"
 #include "Tavrin/DesignSystem/PressDownButton.h"
 #include "TavrinCore/DesignSystem/SystemColors.h"
@@ -31,8 +32,8 @@ TEST(ChipButton, SizeComesFromTheLabelAndTheTablePaddingInItsOwnFont) {
         EXPECT_EQ(chip.labelFont().pixelSize(), font.pixelSize());
         const QFontMetricsF metrics(font);
         const ButtonMetrics m = ControlStyle::chip(size);
-        EXPECT_EQ(chip.sizeHint().width(), int(std::ceil(metrics.horizontalAdvance(QStringLiteral("Export")))) +
-                                               int(2 * m.horizontalPadding));
+        EXPECT_EQ(chip.sizeHint().width(),
+                  int(std::ceil(metrics.horizontalAdvance(QStringLiteral("Export")))) + int(2 * m.horizontalPadding));
         EXPECT_EQ(chip.sizeHint().height(), int(std::ceil(metrics.height())) + int(2 * m.verticalPadding));
     }
 }
@@ -163,7 +164,9 @@ TEST(IconButton, FixedSizeAndAccessibleHint) {
     IconButton withShortcut("gearshape", QStringLiteral("Settings"), QStringLiteral("Ctrl+,"));
     EXPECT_EQ(withShortcut.accessibleName(), QStringLiteral("Settings"));
     EXPECT_EQ(withShortcut.accessibleDescription(), QStringLiteral("Settings (Ctrl+,)"));
-    EXPECT_TRUE(withShortcut.toolTip().contains(QStringLiteral("Ctrl+,")));
+    ASSERT_NE(withShortcut.tip(), nullptr);
+    EXPECT_EQ(withShortcut.tip()->content(),
+              (HoverTipContent{QStringLiteral("Settings"), QStringLiteral("Ctrl+,"), TipEdge::bottom}));
     IconButton plain("trash", QStringLiteral("Delete"));
     EXPECT_EQ(plain.accessibleDescription(), QStringLiteral("Delete"));
     plain.show();

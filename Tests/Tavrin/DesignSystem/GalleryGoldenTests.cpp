@@ -15,7 +15,7 @@ namespace {
 // TAVRIN_UPDATE_GOLDENS=1 writes them anew and fails the run.
 TEST(KitGallery, SheetsMatchTheirGoldens) {
     const auto sheets = KitGallery::render(1);
-    ASSERT_EQ(sheets.size(), 9u);
+    ASSERT_EQ(sheets.size(), 12u);
     for (const auto& sheet : sheets) {
         EXPECT_FALSE(sheet.image.isNull()) << sheet.name.toStdString();
         EXPECT_GT(sheet.image.width(), 100);
@@ -25,8 +25,10 @@ TEST(KitGallery, SheetsMatchTheirGoldens) {
         return value != nullptr && std::string(value) == "1";
     }();
     for (const auto& sheet : sheets) {
-        if (sheet.name != QLatin1String("buttons") && sheet.name != QLatin1String("pickers") &&
-            sheet.name != QLatin1String("tiles")) {
+        static const QStringList guarded = {QStringLiteral("buttons"), QStringLiteral("pickers"),
+                                            QStringLiteral("tiles"),   QStringLiteral("sliders"),
+                                            QStringLiteral("colors"),  QStringLiteral("helpers")};
+        if (!guarded.contains(sheet.name)) {
             continue;
         }
         const std::string name = sheet.name.toStdString();
@@ -51,8 +53,8 @@ TEST(KitGallery, SheetsMatchTheirGoldens) {
                 differing += d > 48 ? 1 : 0;
             }
         }
-        EXPECT_LE(double(differing) / (drawn.width() * drawn.height()), 0.005) << name << ": " << differing
-                                                                                 << " pixels differ";
+        EXPECT_LE(double(differing) / (drawn.width() * drawn.height()), 0.005)
+            << name << ": " << differing << " pixels differ";
     }
 }
 
