@@ -4,8 +4,11 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 #include "Tavrin/DesignSystem/ColorThumb.h"
 #include "Tavrin/DesignSystem/KitStyle.h"
+#include "Tavrin/DesignSystem/SliderAccessibility.h"
 #include "TavrinCore/Controls/ColorPadMapping.h"
 #include "TavrinCore/DesignSystem/SystemColors.h"
 
@@ -36,6 +39,19 @@ HueBar::HueBar(const HSBColor& color, double height, QWidget* parent)
     : QWidget(parent), color_(color), height_(height) {
     setFixedHeight(int(height));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // Assistive technologies may set any hue up to 1, without the drag's cap.
+    AccessibleSlider access;
+    access.value = [this] { return color_.hue; };
+    access.setValue = [this](double hue) {
+        HSBColor next = color_;
+        next.hue = std::clamp(hue, 0.0, 1.0);
+        if (!(next == color_)) {
+            color_ = next;
+            update();
+            Q_EMIT colorEdited(color_);
+        }
+    };
+    setAccessibleSlider(this, std::move(access));
     setAccessibleName(QStringLiteral("Hue"));
 }
 
@@ -91,6 +107,27 @@ void HueBar::paintEvent(QPaintEvent*) {
 SaturationBrightnessPad::SaturationBrightnessPad(const HSBColor& color, double cornerRadius, QWidget* parent)
     : QWidget(parent), color_(color), cornerRadius_(cornerRadius) {
     setAccessibleName(QStringLiteral("Saturation and brightness"));
+    // For assistive technologies the pad is two sliders, one above the other.
+    const auto part = [this](const QString& name, double HSBColor::*member) {
+        auto* element = new QWidget(this);
+        element->setAttribute(Qt::WA_TransparentForMouseEvents);
+        element->setGeometry(0, 0, 0, 0);
+        AccessibleSlider access;
+        access.value = [this, member] { return color_.*member; };
+        access.setValue = [this, member](double v) {
+            HSBColor next = color_;
+            next.*member = std::clamp(v, 0.0, 1.0);
+            if (!(next == color_)) {
+                color_ = next;
+                update();
+                Q_EMIT colorEdited(color_);
+            }
+        };
+        setAccessibleSlider(element, std::move(access));
+        element->setAccessibleName(name);
+    };
+    part(QStringLiteral("Saturation"), &HSBColor::saturation);
+    part(QStringLiteral("Brightness"), &HSBColor::brightness);
 }
 
 void SaturationBrightnessPad::setColor(const HSBColor& color) {

@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -12,6 +13,7 @@
 #include <cmath>
 
 #include "Tavrin/DesignSystem/KitStyle.h"
+#include "Tavrin/DesignSystem/SliderAccessibility.h"
 #include "Tavrin/DesignSystem/SliderParts.h"
 
 namespace tavrin {
@@ -54,7 +56,6 @@ FillSlider::FillSlider(double value, SliderRange range, std::optional<double> st
       field_(new QLineEdit(this)) {
     setFocusPolicy(Qt::NoFocus);
     setMouseTracking(true);
-    setAccessibleName(title);
     setFixedHeight(int(metrics_.height));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     field_->hide();
@@ -65,6 +66,15 @@ FillSlider::FillSlider(double value, SliderRange range, std::optional<double> st
     connect(&animator_, &Animator::changed, this, qOverload<>(&QWidget::update));
     animator_.set(line, 1);
     measureValue();
+    AccessibleSlider access;
+    access.value = [this] { return value_; };
+    access.setValue = [this](double v) { write(SliderTrack::snapped(v, range_, step_)); };
+    access.minimum = range_.lower;
+    access.maximum = range_.upper;
+    access.step = step_;
+    access.valueText = [this] { return format_ ? formattedValue() : QLocale().toString(value_); };
+    setAccessibleSlider(this, std::move(access));
+    setAccessibleName(title);
 }
 
 FillSlider::~FillSlider() = default;

@@ -212,6 +212,7 @@ void Toast::show(const Content& content) {
         const QRect start = yDownRect(ToastLayout::startFrame(ToastLayout::targetFrame(cardSize, visible), reduce));
         panel_->setGeometry(start);
         panel_->setWindowOpacity(0);
+        motion_.set(panelY, start.y());
         motion_.set(alpha, 0);
         panel_->show();
         panel_->raise();

@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
@@ -213,6 +214,24 @@ TEST(StudioColorPicker, EyedropperWritesTheSampledColour) {
     QTest::keyClick(overlay, Qt::Key_Escape);
     EXPECT_EQ(picker.hex(), QStringLiteral("#000000"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST(ColorPads, AssistiveTechnologiesSeeSliders) {
+    HueBar bar(HSBColor(0.2, 0.5, 0.5), 14);
+    QAccessibleInterface* hue = QAccessible::queryAccessibleInterface(&bar);
+    ASSERT_NE(hue, nullptr);
+    EXPECT_EQ(hue->role(), QAccessible::Slider);
+    EXPECT_EQ(hue->text(QAccessible::Name), QStringLiteral("Hue"));
+    hue->valueInterface()->setCurrentValue(1.0);  // no cap at 0.9999 here
+    EXPECT_EQ(bar.color().hue, 1);
+
+    SaturationBrightnessPad pad(HSBColor(0.2, 0.5, 0.5));
+    QAccessibleInterface* group = QAccessible::queryAccessibleInterface(&pad);
+    ASSERT_EQ(group->childCount(), 2);
+    EXPECT_EQ(group->child(0)->text(QAccessible::Name), QStringLiteral("Saturation"));
+    EXPECT_EQ(group->child(1)->text(QAccessible::Name), QStringLiteral("Brightness"));
+    group->child(1)->valueInterface()->setCurrentValue(0.25);
+    EXPECT_EQ(pad.color(), HSBColor(0.2, 0.5, 0.25));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -8,6 +9,7 @@
 #include "KitTestSupport.h"
 #include "Tavrin/DesignSystem/HoverTip/HoverTipAnchor.h"
 #include "Tavrin/DesignSystem/HoverTip/HoverTipController.h"
+#include "Tavrin/DesignSystem/KitStyle.h"
 #include "Tavrin/DesignSystem/Toast.h"
 #include "Tavrin/DesignSystem/ZoomPositionPad.h"
 
@@ -197,6 +199,21 @@ TEST(Toast, BusyAndHoveredNoticesStay) {
     EXPECT_TRUE(toast.panel()->isVisible());
     toast.dismiss();
     runAnimations(1);
+}
+
+TEST(Toast, ReducedMotionOnlyFades) {
+    KitStyle::setReduceMotionOverride(true);
+    Toast& toast = Toast::shared();
+    runAnimations(1);
+    toast.show({QStringLiteral("checkmark"), QStringLiteral("Copied"), std::nullopt, false});
+    const int settledY = toast.panel()->y();
+    EXPECT_EQ(settledY + 32, QGuiApplication::primaryScreen()->availableGeometry().top() + 8);  // no slide in
+    toast.dismiss();
+    runAnimations(0.1);
+    EXPECT_EQ(toast.panel()->y(), settledY);  // no slide out either
+    runAnimations(0.5);
+    EXPECT_FALSE(toast.panel()->isVisible());
+    KitStyle::setReduceMotionOverride(false);
 }
 
 TEST(ZoomPositionPad, DragsProposeRelativeTargets) {

@@ -1,4 +1,5 @@
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -154,6 +155,20 @@ TEST(FillSlider, ValueCellRules) {
     hovered.show();
     enter(&hovered);
     EXPECT_TRUE(hovered.isHighlighted());
+}
+
+TEST(FillSlider, AssistiveTechnologiesSeeASliderThatWritesWithoutEditing) {
+    FillSlider slider(0.25, {0, 1}, 0.25, FillSlider::Style::fill, QStringLiteral("Opacity"), percent());
+    QSignalSpy edits(&slider, &FillSlider::editingChanged);
+    QAccessibleInterface* access = QAccessible::queryAccessibleInterface(&slider);
+    ASSERT_NE(access, nullptr);
+    EXPECT_EQ(access->role(), QAccessible::Slider);
+    EXPECT_EQ(access->text(QAccessible::Name), QStringLiteral("Opacity"));
+    EXPECT_EQ(access->text(QAccessible::Value), QStringLiteral("25%"));
+    EXPECT_EQ(access->valueInterface()->minimumStepSize().toDouble(), 0.25);
+    access->valueInterface()->setCurrentValue(0.6);
+    EXPECT_EQ(slider.value(), 0.5);
+    EXPECT_EQ(edits.count(), 0);
 }
 
 TEST(StudioSlider, ResetAndCommitOncePerEdit) {

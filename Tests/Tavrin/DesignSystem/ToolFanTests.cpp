@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "KitTestSupport.h"
+#include "Tavrin/DesignSystem/KitStyle.h"
 #include "Tavrin/DesignSystem/ToolFan/ToolFanController.h"
 #include "Tavrin/DesignSystem/ToolFan/ToolFanView.h"
 
@@ -215,6 +216,22 @@ TEST(ToolFan, ReopeningWhileClosingTurnsTheFanBack) {
     EXPECT_TRUE(f.fan.panel()->isVisible());
     EXPECT_TRUE(f.fan.state().isExpanded());
     EXPECT_FALSE(f.fan.state().isClosing());
+}
+
+TEST(ToolFan, ReducedMotionSwitchesAtOnce) {
+    KitStyle::setReduceMotionOverride(true);
+    {
+        FanFixture f;
+        f.fan.open();
+        EXPECT_TRUE(f.fan.state().isExpanded());
+        EXPECT_TRUE(f.fan.state().labelsAreVisible());
+        EXPECT_TRUE(f.fan.state().bordersAreVisible());
+        EXPECT_EQ(f.fan.state().progress(ToolFanState::expanded), 1);
+        f.fan.close();
+        EXPECT_FALSE(f.fan.isClosePending());
+        EXPECT_FALSE(f.fan.panel()->isVisible());
+    }
+    KitStyle::setReduceMotionOverride(false);
 }
 
 TEST(ToolFan, OnePetalTakesTheWholeArc) {
