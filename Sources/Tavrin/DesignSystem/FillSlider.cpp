@@ -2,6 +2,7 @@
 
 #include <QEnterEvent>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
@@ -344,6 +345,35 @@ bool FillSlider::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+void FillSlider::paintTravel(QPainter& painter, double hl) const {
+    const Appearance a = KitStyle::appearance();
+    const SliderMetrics& m = metrics_;
+    const double h = m.height;
+    const double kx = knobX();
+    if (style_ == Style::fill) {
+        const QRectF fill(0, 0, kx, h);
+        QLinearGradient rest(0, 0, kx, 0);
+        rest.setColorAt(0, SliderPalette::restFillStart(a));
+        rest.setColorAt(1, SliderPalette::restFillEnd(a));
+        painter.fillRect(fill, rest);
+        if (hl > 0) {
+            QLinearGradient accent(0, 0, kx, 0);
+            accent.setColorAt(0, SliderPalette::accentFillStart());
+            accent.setColorAt(1, SliderPalette::accentFillEnd());
+            painter.save();
+            painter.setOpacity(painter.opacity() * hl);
+            painter.fillRect(fill, accent);
+            painter.restore();
+        }
+    }
+    SliderParts::paintTicks(painter, m, tickXs(), a);
+    if (drawsTitle()) {
+        const QRectF titleBox(0, 0, std::max(0.0, titleWidth() - m.knobInset() + m.textPadding), h);
+        SliderLabels::paint(painter, titleBox, title_, std::nullopt, m,
+                            mix(SliderPalette::restTextColor(a), SliderPalette::textColor(a), hl));
+    }
+}
+
 void FillSlider::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -375,27 +405,29 @@ void FillSlider::paintEvent(QPaintEvent*) {
         content = content.subtracted(capsule({kx, h * 0.5}, {cut.width, cut.height}));
     }
     painter.setClipPath(content, Qt::IntersectClip);
-    if (style_ == Style::fill) {
-        const QRectF fill(0, 0, kx, h);
-        QLinearGradient rest(0, 0, kx, 0);
-        rest.setColorAt(0, SliderPalette::restFillStart(a));
-        rest.setColorAt(1, SliderPalette::restFillEnd(a));
-        painter.fillRect(fill, rest);
-        if (hl > 0) {
-            QLinearGradient accent(0, 0, kx, 0);
-            accent.setColorAt(0, SliderPalette::accentFillStart());
-            accent.setColorAt(1, SliderPalette::accentFillEnd());
-            painter.save();
-            painter.setOpacity(painter.opacity() * hl);
-            painter.fillRect(fill, accent);
-            painter.restore();
+    paintTravel(painter, hl);
+    if (lensShown > 0.001) {
+        // The lens backdrop: the travel seen through the lens, blurred, in the capsule cut out for it.
+        const double ratio = devicePixelRatioF();
+        QImage travelImage((QSizeF(travel, h) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        travelImage.setDevicePixelRatio(ratio);
+        travelImage.fill(Qt::transparent);
+        {
+            QPainter inner(&travelImage);
+            inner.setRenderHint(QPainter::Antialiasing);
+            paintTravel(inner, hl);
         }
-    }
-    SliderParts::paintTicks(painter, m, tickXs(), a);
-    if (drawsTitle()) {
-        const QRectF titleBox(0, 0, std::max(0.0, titleWidth() - m.knobInset() + m.textPadding), h);
-        SliderLabels::paint(painter, titleBox, title_, std::nullopt, m,
-                            mix(SliderPalette::restTextColor(a), SliderPalette::textColor(a), hl));
+        // Shrinking to a quarter and back with smoothing stands in for a blur of radius 2.
+        const QImage blurred =
+            travelImage.scaled(travelImage.size() / 4, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                .scaled(travelImage.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const Size cut = m.lensSize();
+        painter.save();
+        painter.setClipPath(shape);
+        painter.setClipPath(capsule({kx, h * 0.5}, {cut.width, cut.height}), Qt::IntersectClip);
+        painter.setOpacity(painter.opacity() * lensShown);
+        painter.drawImage(QRectF(0, 0, travel, h), blurred);
+        painter.restore();
     }
     painter.restore();
 

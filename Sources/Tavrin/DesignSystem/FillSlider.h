@@ -12,6 +12,7 @@
 #include "TavrinCore/Controls/SliderMetrics.h"
 
 class QLineEdit;
+class QPainter;
 
 namespace tavrin {
 
@@ -85,6 +86,8 @@ private:
     void updateLooks();
     void placeField();
     double titleWidth() const;
+    // The fill, ticks and title of the travel.
+    void paintTravel(QPainter& painter, double highlight) const;
     bool drawsTitle() const;
     SliderTrack track() const;
 
