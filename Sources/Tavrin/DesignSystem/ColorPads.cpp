@@ -35,57 +35,63 @@ void strokeInside(QPainter& painter, const QRectF& r, double radius) {
 
 }  // namespace
 
-HueBar::HueBar(const HSBColor& color, double height, QWidget* parent)
-    : QWidget(parent), color_(color), height_(height) {
-    setFixedHeight(int(height));
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    // Assistive technologies may set any hue up to 1, without the drag's cap.
-    AccessibleSlider access;
-    access.value = [this] { return color_.hue; };
-    access.setValue = [this](double hue) {
-        HSBColor next = color_;
-        next.hue = std::clamp(hue, 0.0, 1.0);
-        if (!(next == color_)) {
-            color_ = next;
-            update();
-            Q_EMIT colorEdited(color_);
-        }
-    };
-    setAccessibleSlider(this, std::move(access));
-    setAccessibleName(QStringLiteral("Hue"));
-}
+ColorDragControl::ColorDragControl(const HSBColor& color, QWidget* parent) : QWidget(parent), color_(color) {}
 
-void HueBar::setColor(const HSBColor& color) {
+void ColorDragControl::setColor(const HSBColor& color) {
     if (!(color == color_)) {
         color_ = color;
         update();
     }
 }
 
-QSize HueBar::sizeHint() const {
-    return {200, int(height_)};
-}
-
-void HueBar::pick(double x) {
-    HSBColor next = color_;
-    next.hue = ColorPadMapping::hueAt(x, width(), height_);
-    if (!(next == color_)) {
-        color_ = next;
+void ColorDragControl::edit(const HSBColor& color) {
+    if (!(color == color_)) {
+        color_ = color;
         update();
         Q_EMIT colorEdited(color_);
     }
 }
 
-void HueBar::mousePressEvent(QMouseEvent* event) {
+void ColorDragControl::addAccessibleSlider(QWidget* element, const QString& name, double HSBColor::*member) {
+    AccessibleSlider access;
+    access.value = [this, member] { return color_.*member; };
+    access.setValue = [this, member](double v) {
+        HSBColor next = color_;
+        next.*member = std::clamp(v, 0.0, 1.0);
+        edit(next);
+    };
+    setAccessibleSlider(element, std::move(access));
+    element->setAccessibleName(name);
+}
+
+void ColorDragControl::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
-        pick(event->position().x());
+        edit(colorAt(event->position()));
     }
 }
 
-void HueBar::mouseMoveEvent(QMouseEvent* event) {
+void ColorDragControl::mouseMoveEvent(QMouseEvent* event) {
     if (event->buttons() & Qt::LeftButton) {
-        pick(event->position().x());
+        edit(colorAt(event->position()));
     }
+}
+
+HueBar::HueBar(const HSBColor& color, double height, QWidget* parent)
+    : ColorDragControl(color, parent), height_(height) {
+    setFixedHeight(int(height));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // Assistive technologies may set any hue up to 1, without the drag's cap.
+    addAccessibleSlider(this, QStringLiteral("Hue"), &HSBColor::hue);
+}
+
+QSize HueBar::sizeHint() const {
+    return {200, int(height_)};
+}
+
+HSBColor HueBar::colorAt(QPointF p) const {
+    HSBColor next = color();
+    next.hue = ColorPadMapping::hueAt(p.x(), width(), height_);
+    return next;
 }
 
 void HueBar::paintEvent(QPaintEvent*) {
@@ -100,62 +106,25 @@ void HueBar::paintEvent(QPaintEvent*) {
     capsule.addRoundedRect(bar, height_ / 2, height_ / 2);
     painter.fillPath(capsule, spectrum);
     strokeInside(painter, bar, height_ / 2);
-    const Point c = ColorPadMapping::hueThumbCenter(color_.hue, width(), height_);
-    ColorThumb::paint(painter, HSBColor(color_.hue, 1, 1), {c.x, c.y}, 16);
+    const Point c = ColorPadMapping::hueThumbCenter(color().hue, width(), height_);
+    ColorThumb::paint(painter, HSBColor(color().hue, 1, 1), {c.x, c.y}, 16);
 }
 
 SaturationBrightnessPad::SaturationBrightnessPad(const HSBColor& color, double cornerRadius, QWidget* parent)
-    : QWidget(parent), color_(color), cornerRadius_(cornerRadius) {
+    : ColorDragControl(color, parent), cornerRadius_(cornerRadius) {
     setAccessibleName(QStringLiteral("Saturation and brightness"));
     // For assistive technologies the pad is two sliders, one above the other.
-    const auto part = [this](const QString& name, double HSBColor::*member) {
+    for (const auto& [name, member] : {std::pair{QStringLiteral("Saturation"), &HSBColor::saturation},
+                                       std::pair{QStringLiteral("Brightness"), &HSBColor::brightness}}) {
         auto* element = new QWidget(this);
         element->setAttribute(Qt::WA_TransparentForMouseEvents);
         element->setGeometry(0, 0, 0, 0);
-        AccessibleSlider access;
-        access.value = [this, member] { return color_.*member; };
-        access.setValue = [this, member](double v) {
-            HSBColor next = color_;
-            next.*member = std::clamp(v, 0.0, 1.0);
-            if (!(next == color_)) {
-                color_ = next;
-                update();
-                Q_EMIT colorEdited(color_);
-            }
-        };
-        setAccessibleSlider(element, std::move(access));
-        element->setAccessibleName(name);
-    };
-    part(QStringLiteral("Saturation"), &HSBColor::saturation);
-    part(QStringLiteral("Brightness"), &HSBColor::brightness);
-}
-
-void SaturationBrightnessPad::setColor(const HSBColor& color) {
-    if (!(color == color_)) {
-        color_ = color;
-        update();
+        addAccessibleSlider(element, name, member);
     }
 }
 
-void SaturationBrightnessPad::pick(QPointF p) {
-    const HSBColor next = ColorPadMapping::padColorAt({p.x(), p.y()}, {double(width()), double(height())}, color_);
-    if (!(next == color_)) {
-        color_ = next;
-        update();
-        Q_EMIT colorEdited(color_);
-    }
-}
-
-void SaturationBrightnessPad::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) {
-        pick(event->position());
-    }
-}
-
-void SaturationBrightnessPad::mouseMoveEvent(QMouseEvent* event) {
-    if (event->buttons() & Qt::LeftButton) {
-        pick(event->position());
-    }
+HSBColor SaturationBrightnessPad::colorAt(QPointF p) const {
+    return ColorPadMapping::padColorAt({p.x(), p.y()}, {double(width()), double(height())}, color());
 }
 
 void SaturationBrightnessPad::paintEvent(QPaintEvent*) {
@@ -166,7 +135,7 @@ void SaturationBrightnessPad::paintEvent(QPaintEvent*) {
     shape.addRoundedRect(pad, cornerRadius_, cornerRadius_);
     painter.save();
     painter.setClipPath(shape);
-    painter.fillRect(pad, pureHue(color_.hue));
+    painter.fillRect(pad, pureHue(color().hue));
     QLinearGradient whites(0, 0, pad.width(), 0);
     whites.setColorAt(0, Qt::white);
     whites.setColorAt(1, QColor(255, 255, 255, 0));
@@ -177,8 +146,8 @@ void SaturationBrightnessPad::paintEvent(QPaintEvent*) {
     painter.fillRect(pad, blacks);
     painter.restore();
     strokeInside(painter, pad, cornerRadius_);
-    const Point c = ColorPadMapping::padThumbCenter(color_, {pad.width(), pad.height()});
-    ColorThumb::paint(painter, color_, {c.x, c.y}, 16);
+    const Point c = ColorPadMapping::padThumbCenter(color(), {pad.width(), pad.height()});
+    ColorThumb::paint(painter, color(), {c.x, c.y}, 16);
 }
 
 }  // namespace tavrin
