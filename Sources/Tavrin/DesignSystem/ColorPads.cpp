@@ -123,31 +123,37 @@ SaturationBrightnessPad::SaturationBrightnessPad(const HSBColor& color, double c
     }
 }
 
+QRectF SaturationBrightnessPad::padRect() const {
+    return QRectF(rect()).adjusted(thumbMargin, thumbMargin, -thumbMargin, -thumbMargin);
+}
+
 HSBColor SaturationBrightnessPad::colorAt(QPointF p) const {
-    return ColorPadMapping::padColorAt({p.x(), p.y()}, {double(width()), double(height())}, color());
+    const QRectF pad = padRect();
+    const QPointF local = p - pad.topLeft();
+    return ColorPadMapping::padColorAt({local.x(), local.y()}, {pad.width(), pad.height()}, color());
 }
 
 void SaturationBrightnessPad::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF pad(rect());
+    const QRectF pad = padRect();
     QPainterPath shape;
     shape.addRoundedRect(pad, cornerRadius_, cornerRadius_);
     painter.save();
     painter.setClipPath(shape);
     painter.fillRect(pad, pureHue(color().hue));
-    QLinearGradient whites(0, 0, pad.width(), 0);
+    QLinearGradient whites(pad.left(), 0, pad.right(), 0);
     whites.setColorAt(0, Qt::white);
     whites.setColorAt(1, QColor(255, 255, 255, 0));
     painter.fillRect(pad, whites);
-    QLinearGradient blacks(0, 0, 0, pad.height());
+    QLinearGradient blacks(0, pad.top(), 0, pad.bottom());
     blacks.setColorAt(0, QColor(0, 0, 0, 0));
     blacks.setColorAt(1, Qt::black);
     painter.fillRect(pad, blacks);
     painter.restore();
     strokeInside(painter, pad, cornerRadius_);
     const Point c = ColorPadMapping::padThumbCenter(color(), {pad.width(), pad.height()});
-    ColorThumb::paint(painter, color(), {c.x, c.y}, 16);
+    ColorThumb::paint(painter, color(), pad.topLeft() + QPointF(c.x, c.y), 16);
 }
 
 }  // namespace tavrin

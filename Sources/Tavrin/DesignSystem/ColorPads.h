@@ -53,14 +53,19 @@ private:
 };
 
 // The saturation-brightness pad: the pure hue under a white-to-clear and a clear-to-black gradient, with a thumb
-// of the colour. Dragging writes saturation and brightness, never the hue.
+// of the colour. Dragging writes saturation and brightness, never the hue. The widget keeps a transparent margin
+// of half a thumb around the pad, so that a thumb at an edge shows whole, half of it beyond the pad.
 class SaturationBrightnessPad : public ColorDragControl {
     Q_OBJECT
 
 public:
     SaturationBrightnessPad(const HSBColor& color, double cornerRadius = 8, QWidget* parent = nullptr);
 
-    QSize sizeHint() const override { return {240, 150}; }
+    static constexpr double thumbMargin = 8;
+
+    QSize sizeHint() const override { return {240 + 2 * int(thumbMargin), 150 + 2 * int(thumbMargin)}; }
+    // The pad inside the margin.
+    QRectF padRect() const;
 
 protected:
     HSBColor colorAt(QPointF p) const override;

@@ -58,23 +58,29 @@ StudioColorPicker::StudioColorPicker(const QString& hex, QWidget* parent)
     : QWidget(parent), hex_(hex), hsb_(HSBColor::fromHex(hex.toStdString())) {
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(12);
+    stack->setSpacing(0);
+    // The pad's margin for its thumb stands beside the rows below, which keep to the pad's edges.
+    const int margin = int(SaturationBrightnessPad::thumbMargin);
 
     pad_ = new SaturationBrightnessPad(hsb_, 8, this);
-    pad_->setFixedHeight(150);
+    pad_->setFixedHeight(150 + 2 * margin);
     stack->addWidget(pad_);
+    stack->addSpacing(12 - margin);
 
     auto* hueRow = new QHBoxLayout;
     hueRow->setSpacing(8);
+    hueRow->setContentsMargins(margin, 0, margin, 0);
     eyedropper_ = new IconButton("eyedropper", QStringLiteral("Pick a color from the screen"), std::nullopt, 15,
                                  TipEdge::bottom, this);
     hueBar_ = new HueBar(hsb_, 14, this);
     hueRow->addWidget(eyedropper_, 0, Qt::AlignVCenter);
     hueRow->addWidget(hueBar_, 1, Qt::AlignVCenter);
     stack->addLayout(hueRow);
+    stack->addSpacing(12);
 
     auto* hexRow = new QHBoxLayout;
     hexRow->setSpacing(8);
+    hexRow->setContentsMargins(margin, 0, margin, 0);
     preview_ = new PreviewSwatch(this, this);
     field_ = new HexTextField(hex_, std::nullopt, this);
     hexRow->addWidget(preview_, 0, Qt::AlignVCenter);
@@ -83,7 +89,7 @@ StudioColorPicker::StudioColorPicker(const QString& hex, QWidget* parent)
 
     recentSection_ = new QWidget(this);
     auto* recentStack = new QVBoxLayout(recentSection_);
-    recentStack->setContentsMargins(0, 0, 0, 0);
+    recentStack->setContentsMargins(margin, 12, margin, 0);
     recentStack->setSpacing(6);
     auto* caption = new QLabel(QStringLiteral("Recent"), recentSection_);
     caption->setFont(KitStyle::font(KitStyle::TextStyle::caption));

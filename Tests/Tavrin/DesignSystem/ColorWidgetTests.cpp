@@ -78,10 +78,11 @@ TEST(HexTextField, CommitsCanonicalTextOnReturnFocusLossAndEscape) {
 
 TEST(ColorPads, PressesAndDragsPickAtOnceAndClamp) {
     SaturationBrightnessPad pad(HSBColor(0.3, 1, 1));
-    pad.resize(200, 150);
+    pad.resize(216, 166);  // a 200 × 150 pad in its 8-point margin
     pad.show();
+    EXPECT_EQ(pad.padRect(), QRectF(8, 8, 200, 150));
     QSignalSpy padEdits(&pad, &SaturationBrightnessPad::colorEdited);
-    QTest::mousePress(&pad, Qt::LeftButton, {}, QPoint(100, 75));
+    QTest::mousePress(&pad, Qt::LeftButton, {}, QPoint(108, 83));
     EXPECT_EQ(pad.color(), HSBColor(0.3, 0.5, 0.5));
     QTest::mouseMove(&pad, QPoint(-40, 400));
     EXPECT_EQ(pad.color(), HSBColor(0.3, 0, 0));  // the nearest edge, hue kept
