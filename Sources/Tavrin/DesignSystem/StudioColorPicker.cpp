@@ -132,7 +132,7 @@ void StudioColorPicker::textChanged(const QString& text, bool fromHost) {
     hex_ = text;
     field_->setHex(hex_);
     preview_->update();
-    recents_->update();
+    recents_->refreshSelection();
     if (!fromHost) {
         Q_EMIT hexChanged(hex_);
     }

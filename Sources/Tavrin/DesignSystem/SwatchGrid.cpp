@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "Tavrin/DesignSystem/KitStyle.h"
+#include "Tavrin/DesignSystem/TileButton.h"
 #include "TavrinCore/DesignSystem/SystemColors.h"
 
 namespace tavrin {
@@ -30,12 +31,23 @@ SwatchGrid::SwatchGrid(Items items, int columns, double spacing, double cornerRa
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    connect(&rings_, &Animator::changed, this, qOverload<>(&QWidget::update));
+    setItems(items_);
 }
 
 void SwatchGrid::setItems(Items items) {
     items_ = std::move(items);
+    for (int i = 0; i < items_.count; ++i) {
+        rings_.set(i, items_.isSelected && items_.isSelected(i) ? 1 : 0);
+    }
     updateGeometry();
     update();
+}
+
+void SwatchGrid::refreshSelection() {
+    for (int i = 0; i < items_.count; ++i) {
+        rings_.animate(i, items_.isSelected && items_.isSelected(i) ? 1 : 0, SelectionRing::animation());
+    }
 }
 
 double SwatchGrid::side(double width) const {
@@ -113,13 +125,7 @@ void SwatchGrid::paintEvent(QPaintEvent*) {
         QPainterPath border;
         border.addRoundedRect(cell.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius_ - 0.5, cornerRadius_ - 0.5);
         painter.strokePath(border, QPen(edge, 1));
-        if (items_.isSelected && items_.isSelected(i)) {
-            // The selection ring: radius + 4, 4 beyond the cell, a 2-point border inside its edge.
-            QPainterPath ring;
-            const QRectF outer = cell.adjusted(-ringMargin + 1, -ringMargin + 1, ringMargin - 1, ringMargin - 1);
-            ring.addRoundedRect(outer, cornerRadius_ + ringMargin - 1, cornerRadius_ + ringMargin - 1);
-            painter.strokePath(ring, QPen(primary, 2));
-        }
+        SelectionRing::paint(painter, cell, cornerRadius_, rings_.value(i));
     }
 }
 

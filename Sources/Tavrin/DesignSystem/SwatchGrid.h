@@ -5,6 +5,8 @@
 
 #include <functional>
 
+#include "Tavrin/DesignSystem/Animator.h"
+
 namespace tavrin {
 
 // A grid of clickable square swatches in equal flexible columns (each at least 16 wide), with a selection ring.
@@ -25,6 +27,10 @@ public:
     SwatchGrid(Items items, int columns, double spacing, double cornerRadius, QWidget* parent = nullptr);
 
     void setItems(Items items);
+    // Asks the items again which are selected; the rings fade and grow to match.
+    void refreshSelection();
+    // How far the ring of an index is shown, 0...1.
+    double ringProgress(int index) const { return rings_.value(index); }
     int count() const { return items_.count; }
     // The cell of an index, in the grid's coordinates.
     QRectF cellRect(int index) const;
@@ -44,6 +50,7 @@ private:
     double side(double width) const;
 
     Items items_;
+    Animator rings_;
     int columns_;
     double spacing_;
     double cornerRadius_;

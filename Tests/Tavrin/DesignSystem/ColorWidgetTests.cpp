@@ -158,9 +158,15 @@ TEST(StudioColorPicker, KeepsTextAndHueInStep) {
     EXPECT_TRUE(picker.recentSection()->isVisible());
     SwatchGrid* grid = picker.recentGrid();
     ASSERT_EQ(grid->count(), 2);
+    testing::runAnimations(0.6);
+    EXPECT_NEAR(grid->ringProgress(0), 1, 0.01);  // the bound #FF0000 is the first entry
     QTest::mouseClick(grid, Qt::LeftButton, {}, grid->cellRect(1).center().toPoint());
     EXPECT_EQ(picker.hex(), QStringLiteral("#00ff00"));
     EXPECT_NEAR(picker.hsb().hue, 1.0 / 3, 1e-12);
+    // The ring moves to the chosen swatch.
+    testing::runAnimations(0.6);
+    EXPECT_NEAR(grid->ringProgress(0), 0, 0.01);
+    EXPECT_NEAR(grid->ringProgress(1), 1, 0.01);
     RecentColorsStore::shared().setStored(QStringLiteral(",,"));
     EXPECT_FALSE(picker.recentSection()->isVisible());
 }
