@@ -277,6 +277,10 @@ std::string SystemCrashReport::redacted(std::string_view ips, const PrivateNames
     return jsontext::repairUTF8(text);
 }
 
+std::string SystemCrashReport::redactedText(std::string_view text, const PrivateNames& names) {
+    return Scrubber(names)(jsontext::repairUTF8(text));
+}
+
 const std::set<std::string, std::less<>>& SystemCrashReport::identifyingKeys() {
     static const std::set<std::string, std::less<>> keys = {
         "crashReporterKey", "storeInfo", "deviceIdentifierForVendor", "userID",

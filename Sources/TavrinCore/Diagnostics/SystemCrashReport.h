@@ -47,6 +47,10 @@ struct SystemCrashReport {
     static std::string redacted(std::string_view ips);
     static std::string redacted(std::string_view ips, const PrivateNames& names);
 
+    // Any text (a log, say) with the home folders, any "/home/<name>" folder and the user's names taken out, as
+    // redaction does in each text of a report; bytes that aren't UTF-8 are replaced.
+    static std::string redactedText(std::string_view text, const PrivateNames& names);
+
     static const std::set<std::string, std::less<>>& identifyingKeys();
 
     bool operator==(const SystemCrashReport&) const = default;

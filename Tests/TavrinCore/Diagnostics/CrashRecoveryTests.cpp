@@ -12,6 +12,7 @@
 #include "TavrinCore/Diagnostics/CrashHandler.h"
 #include "TavrinCore/Diagnostics/CrashLogLocator.h"
 #include "TavrinCore/Diagnostics/CrashReporter.h"
+#include "TavrinCore/Diagnostics/DiagnosticReport.h"
 #include "TavrinCore/Diagnostics/Diagnostics.h"
 #include "TavrinCore/Diagnostics/SessionMarker.h"
 #include "TavrinCore/Diagnostics/SystemCrashReport.h"
@@ -147,6 +148,22 @@ TEST_P(CrashRecovery, NextStartFindsTheRunRepairsItsTakeAndOffersItsRedactedRepo
     EXPECT_EQ(FolderListing::names(root / "support/Sessions"),
               std::vector<std::string>{std::to_string(SessionMarker::Contents::decode(readFile(marker.url()))->pid) +
                                        ".json"});
+
+    // The report offered for the run: the system, the crash report, with the home folder and the user's name (here
+    // the worktree's folder name) taken out.
+    const std::string user = fs::path(TAVRIN_SOURCE_DIR).filename().string();
+    const DiagnosticReport diagnostic =
+        DiagnosticReport::collect(offered, {root / "support", reports, root / "logs", executable, {{home}, {user}}});
+    ASSERT_EQ(diagnostic.files,
+              (std::vector<fs::path>{diagnostic.folder / "system.txt", diagnostic.folder / names[0]}));
+    EXPECT_TRUE(diagnostic.headline && diagnostic.headline->starts_with(std::string(GetParam().exception) + " in +0x"))
+        << diagnostic.headline.value_or("(none)");
+    const std::string copy = readFile(diagnostic.files[1]);
+    EXPECT_EQ(copy.find(home + "/"), std::string::npos);
+    EXPECT_EQ(copy.find("/" + user + "/"), std::string::npos);
+    EXPECT_NE(copy.find("\"~/USER/"), std::string::npos) << copy;
+    EXPECT_EQ(SystemCrashReport(copy).exception, GetParam().exception);
+    EXPECT_NE(readFile(diagnostic.files[0]).find("A recording was in progress\n"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, CrashRecovery,
