@@ -12,6 +12,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include <QByteArray>
+
 #include "TavrinCore/Sharing/HTTPSession.h"
 
 extern char** environ;
@@ -57,7 +59,8 @@ ShareService::ShareService() {
     std::string line;
     const auto deadline = std::chrono::steady_clock::now() + startDeadline;
     while (line.find('\n') == std::string::npos) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         pollfd ready{output[0], POLLIN, 0};
         if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) <= 0) {
             ::close(output[0]);
@@ -121,14 +124,34 @@ void ShareService::reset() {
     control("POST", "reset", &empty);
 }
 
-void ShareService::configure(const JSONTree& settings) { control("POST", "config", &settings); }
+void ShareService::configure(const JSONTree& settings) {
+    control("POST", "config", &settings);
+}
 
-void ShareService::addFault(const JSONTree& fault) { control("POST", "faults", &fault); }
+void ShareService::addFault(const JSONTree& fault) {
+    control("POST", "faults", &fault);
+}
 
 std::vector<JSONTree> ShareService::requests() const {
     const JSONTree reply = control("GET", "requests", nullptr);
     const JSONTree* list = reply.find("requests");
     return list != nullptr && list->arrayIf() != nullptr ? *list->arrayIf() : std::vector<JSONTree>{};
+}
+
+std::vector<ShareService::Post> ShareService::received(const std::string& route) const {
+    const JSONTree reply = control("GET", "received/" + route, nullptr);
+    const JSONTree* list = reply.find("posts");
+    std::vector<Post> reports;
+    for (const JSONTree& report :
+         list != nullptr && list->arrayIf() != nullptr ? *list->arrayIf() : std::vector<JSONTree>{}) {
+        const auto text = [&](const char* key) {
+            const JSONTree* value = report.find(key);
+            return value != nullptr ? value->string().value_or("") : std::string();
+        };
+        const QByteArray body = QByteArray::fromBase64(QByteArray::fromStdString(text("body")));
+        reports.push_back({text("contentType"), text("userAgent"), body.toStdString()});
+    }
+    return reports;
 }
 
 std::optional<std::string> ShareService::mailedCode(const std::string& email) const {

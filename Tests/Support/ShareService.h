@@ -34,6 +34,18 @@ public:
     // Every request it got below its base, in order: "method", "path", "query", "headers" (names in lower case),
     // "time", and "slot" and "partNumber" for uploads.
     std::vector<JSONTree> requests() const;
+    // A request posted to one of its collecting routes: its Content-Type and User-Agent headers and its body.
+    struct Post {
+        std::string contentType;
+        std::string userAgent;
+        std::string body;
+    };
+    // Takes feedback reports.
+    std::string feedbackEndpoint() const { return endpoint_ + "/feedback"; }
+    // Takes usage events at "<host>/events".
+    std::string analyticsHost() const { return endpoint_ + "/analytics"; }
+    // What was posted to a route below the base ("feedback", "analytics/events"), in order.
+    std::vector<Post> received(const std::string& route) const;
     // The last code mailed to the address.
     std::optional<std::string> mailedCode(const std::string& email) const;
     // What it holds of a link; absent once deleted.

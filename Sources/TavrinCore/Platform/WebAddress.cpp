@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cctype>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace tavrin::WebAddress {
 
@@ -36,24 +38,34 @@ bool isLoopbackHost(std::string host) {
     return dots == 3;
 }
 
-}  // namespace
-
-bool isAllowed(std::string_view url) {
+// The address's scheme (in lower case) and host as the transfer library reads them.
+std::optional<std::pair<std::string, std::string>> schemeAndHost(std::string_view url) {
     std::unique_ptr<CURLU, URLDeleter> handle(curl_url());
     if (!handle || curl_url_set(handle.get(), CURLUPART_URL, std::string(url).c_str(), 0) != CURLUE_OK) {
-        return false;
+        return std::nullopt;
     }
     char* scheme = nullptr;
     char* host = nullptr;
-    bool allowed = false;
+    std::optional<std::pair<std::string, std::string>> parts;
     if (curl_url_get(handle.get(), CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
         curl_url_get(handle.get(), CURLUPART_HOST, &host, 0) == CURLUE_OK) {
-        const std::string_view s(scheme);
-        allowed = s == "https" || (s == "http" && isLoopbackHost(host));
+        parts.emplace(scheme, host);
     }
     curl_free(scheme);
     curl_free(host);
-    return allowed;
+    return parts;
+}
+
+}  // namespace
+
+bool isAllowed(std::string_view url) {
+    const auto parts = schemeAndHost(url);
+    return parts && (parts->first == "https" || (parts->first == "http" && isLoopbackHost(parts->second)));
+}
+
+bool isSecure(std::string_view url) {
+    const auto parts = schemeAndHost(url);
+    return parts && parts->first == "https";
 }
 
 std::string appendingPath(std::string_view url, std::string_view relativePath) {
@@ -79,8 +91,7 @@ std::string pathSegment(std::string_view text) {
     if (text == "." || text == "..") {
         return text.size() == 1 ? "%2E" : "%2E%2E";
     }
-    return QUrl::toPercentEncoding(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
-                                   "!$&'()*+,;=:@")
+    return QUrl::toPercentEncoding(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), "!$&'()*+,;=:@")
         .toStdString();
 }
 

@@ -13,6 +13,9 @@ namespace WebAddress {
 // http to another host, text that is not an address) is refused.
 bool isAllowed(std::string_view url);
 
+// Whether an address is https, as the transfer library reads it.
+bool isSecure(std::string_view url);
+
 // The address with a relative path appended to its own path, with exactly one "/" between them whether or not the
 // address ends in "/"; its query stays. The relative path is used as it is given, already percent-encoded.
 std::string appendingPath(std::string_view url, std::string_view relativePath);
