@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string_view>
 
+#include "TavrinCore/Capture/CaptureError.h"
 #include "TavrinCore/Foundation/StudioError.h"
-#include "TavrinCore/Media/MediaError.h"
 
 extern "C" {
 #include <libavutil/channel_layout.h>
@@ -15,10 +15,6 @@ extern "C" {
 namespace tavrin {
 
 namespace {
-
-[[noreturn]] void fail(std::string_view what, int code) {
-    throw StudioError::capture(std::string(what) + ": " + ffmpegErrorText(code));
-}
 
 std::int64_t samplesAt(std::int64_t ns, int rate) {
     return static_cast<std::int64_t>(std::llround(static_cast<long double>(ns) * rate / 1e9L));
@@ -40,7 +36,7 @@ AudioEncoder::AudioEncoder(const AudioSettings& settings) {
     context->time_base = {1, settings.sampleRate};
     context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     if (const int code = avcodec_open2(context, codec, nullptr); code < 0) {
-        fail("the AAC encoder could not be opened", code);
+        throwCaptureError("the AAC encoder could not be opened", code);
     }
     fifo_ = av_audio_fifo_alloc(AV_SAMPLE_FMT_FLTP, settings.channelCount, context->frame_size * 4);
     if (fifo_ == nullptr) {
@@ -52,7 +48,7 @@ AudioEncoder::AudioEncoder(const AudioSettings& settings) {
     av_channel_layout_copy(&frame_->ch_layout, &context->ch_layout);
     frame_->nb_samples = context->frame_size;
     if (const int code = av_frame_get_buffer(frame_.get(), 0); code < 0) {
-        fail("no audio buffer", code);
+        throwCaptureError("no audio buffer", code);
     }
 }
 
@@ -84,7 +80,7 @@ void AudioEncoder::configureResampler(int sampleRate, int channelCount, CaptureS
     }
     if (code < 0) {
         resample_.reset();
-        fail("no conversion from the capture's audio format", code);
+        throwCaptureError("no conversion from the capture's audio format", code);
     }
     inputRate_ = sampleRate;
     inputChannels_ = channelCount;
@@ -104,14 +100,14 @@ void AudioEncoder::send(const void* data, int frameCount, int sampleRate, int ch
                                                                 capacity, AV_SAMPLE_FMT_FLTP, 0);
             code < 0) {
             convertedCapacity_ = 0;
-            fail("no audio buffer", code);
+            throwCaptureError("no audio buffer", code);
         }
         convertedCapacity_ = capacity;
     }
     const auto* input = static_cast<const std::uint8_t*>(data);
     const int made = swr_convert(resample_.get(), converted_, capacity, &input, frameCount);
     if (made < 0) {
-        fail("the audio could not be converted", made);
+        throwCaptureError("the audio could not be converted", made);
     }
 
     const int rate = codec_->sample_rate;
@@ -123,7 +119,7 @@ void AudioEncoder::send(const void* data, int frameCount, int sampleRate, int ch
         skip = next_ - start;
     } else if (start > next_ + tolerance) {
         if (const int code = av_frame_make_writable(frame_.get()); code < 0) {
-            fail("no audio buffer", code);
+            throwCaptureError("no audio buffer", code);
         }
         std::int64_t silence = start - next_;
         while (silence > 0) {
@@ -157,7 +153,7 @@ bool AudioEncoder::sendHeld() {
     }
     const int count = std::min(frameSize, held);
     if (const int code = av_frame_make_writable(frame_.get()); code < 0) {
-        fail("no audio buffer", code);
+        throwCaptureError("no audio buffer", code);
     }
     frame_->nb_samples = count;
     frame_->pts = next_ - held;
@@ -165,7 +161,7 @@ bool AudioEncoder::sendHeld() {
     const int code = avcodec_send_frame(codec_.get(), frame_.get());
     frame_->nb_samples = frameSize;
     if (code < 0) {
-        fail("the audio could not be encoded", code);
+        throwCaptureError("the audio could not be encoded", code);
     }
     return true;
 }
@@ -182,7 +178,7 @@ bool AudioEncoder::receive(AVPacket* packet) {
             return false;
         }
         if (code != AVERROR(EAGAIN)) {
-            fail("the audio encoder failed", code);
+            throwCaptureError("the audio encoder failed", code);
         }
         if (sendHeld()) {
             continue;
@@ -192,7 +188,7 @@ bool AudioEncoder::receive(AVPacket* packet) {
         }
         endSent_ = true;
         if (const int end = avcodec_send_frame(codec_.get(), nullptr); end < 0 && end != AVERROR_EOF) {
-            fail("the audio encoder could not finish", end);
+            throwCaptureError("the audio encoder could not finish", end);
         }
     }
 }

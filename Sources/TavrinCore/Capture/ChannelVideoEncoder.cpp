@@ -6,9 +6,9 @@
 #include <string_view>
 #include <system_error>
 
+#include "TavrinCore/Capture/CaptureError.h"
 #include "TavrinCore/Capture/CaptureLog.h"
 #include "TavrinCore/Foundation/StudioError.h"
-#include "TavrinCore/Media/MediaError.h"
 
 extern "C" {
 #include <libavutil/hwcontext.h>
@@ -158,10 +158,6 @@ Opened open(const VideoSettings& settings) {
     return opened;
 }
 
-[[noreturn]] void fail(std::string_view what, int code) {
-    throw StudioError::capture(std::string(what) + ": " + ffmpegErrorText(code));
-}
-
 AVPixelFormat swFormatOf(const AVCodecContext* context) {
     return context->pix_fmt == AV_PIX_FMT_VAAPI ? AV_PIX_FMT_NV12 : context->pix_fmt;
 }
@@ -193,7 +189,7 @@ ChannelVideoEncoder::ChannelVideoEncoder(const VideoSettings& settings) {
     software_->width = settings.width;
     software_->height = settings.height;
     if (const int code = av_frame_get_buffer(software_.get(), 0); code < 0) {
-        fail("no picture buffer", code);
+        throwCaptureError("no picture buffer", code);
     }
     if (frames_ != nullptr) {
         hardware_ = ffmpeg::makeFrame();
@@ -229,7 +225,7 @@ AVFrame& ChannelVideoEncoder::converted(AVFrame& picture) {
         scaleFormat_ = picture.format;
     }
     if (const int code = av_frame_make_writable(software_.get()); code < 0) {
-        fail("no picture buffer", code);
+        throwCaptureError("no picture buffer", code);
     }
     sws_scale(scale_.get(), picture.data, picture.linesize, 0, picture.height, software_->data, software_->linesize);
     return *software_;
@@ -241,10 +237,10 @@ void ChannelVideoEncoder::send(AVFrame& picture, std::int64_t pts, bool keyframe
     if (frames_ != nullptr) {
         av_frame_unref(hardware_.get());
         if (const int code = av_hwframe_get_buffer(frames_, hardware_.get(), 0); code < 0) {
-            fail("no hardware picture", code);
+            throwCaptureError("no hardware picture", code);
         }
         if (const int code = av_hwframe_transfer_data(hardware_.get(), &source, 0); code < 0) {
-            fail("the picture could not be uploaded", code);
+            throwCaptureError("the picture could not be uploaded", code);
         }
         frame = hardware_.get();
     }
@@ -256,14 +252,14 @@ void ChannelVideoEncoder::send(AVFrame& picture, std::int64_t pts, bool keyframe
     frame->pts = previousPts;
     frame->pict_type = previousType;
     if (code < 0) {
-        fail("the picture could not be encoded", code);
+        throwCaptureError("the picture could not be encoded", code);
     }
 }
 
 void ChannelVideoEncoder::sendEnd() {
     const int code = avcodec_send_frame(codec_.get(), nullptr);
     if (code < 0 && code != AVERROR_EOF) {
-        fail("the video encoder could not finish", code);
+        throwCaptureError("the video encoder could not finish", code);
     }
 }
 
@@ -273,7 +269,7 @@ bool ChannelVideoEncoder::receive(AVPacket* packet) {
         return false;
     }
     if (code < 0) {
-        fail("the video encoder failed", code);
+        throwCaptureError("the video encoder failed", code);
     }
     return true;
 }

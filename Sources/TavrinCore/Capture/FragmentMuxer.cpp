@@ -2,8 +2,7 @@
 
 #include <string_view>
 
-#include "TavrinCore/Foundation/StudioError.h"
-#include "TavrinCore/Media/MediaError.h"
+#include "TavrinCore/Capture/CaptureError.h"
 
 extern "C" {
 #include <libavutil/opt.h>
@@ -15,15 +14,11 @@ namespace {
 
 constexpr int ioBufferSize = 1 << 16;
 
-[[noreturn]] void fail(std::string_view what, int code) {
-    throw StudioError::capture(std::string(what) + ": " + ffmpegErrorText(code));
-}
-
 }  // namespace
 
 FragmentMuxer::FragmentMuxer(const AVCodecContext* encoder) : encoderTimeBase_(encoder->time_base) {
     if (const int code = avformat_alloc_output_context2(&context_, nullptr, "mp4", nullptr); code < 0) {
-        fail("no MP4 muxer", code);
+        throwCaptureError("no MP4 muxer", code);
     }
     auto* buffer = static_cast<std::uint8_t*>(av_malloc(ioBufferSize));
     io_ = buffer == nullptr ? nullptr : avio_alloc_context(buffer, ioBufferSize, 1, this, nullptr, &collect, nullptr);
@@ -41,7 +36,7 @@ FragmentMuxer::FragmentMuxer(const AVCodecContext* encoder) : encoderTimeBase_(e
         throw std::bad_alloc();
     }
     if (const int code = avcodec_parameters_from_context(stream_->codecpar, encoder); code < 0) {
-        fail("the stream could not be described", code);
+        throwCaptureError("the stream could not be described", code);
     }
     stream_->time_base = encoder->time_base;
 }
@@ -73,7 +68,7 @@ std::string FragmentMuxer::writeHeader() {
     const int code = avformat_write_header(context_, &options);
     av_dict_free(&options);
     if (code < 0) {
-        fail("the movie header could not be written", code);
+        throwCaptureError("the movie header could not be written", code);
     }
     return take();
 }
@@ -82,13 +77,13 @@ void FragmentMuxer::write(AVPacket* packet) {
     av_packet_rescale_ts(packet, encoderTimeBase_, stream_->time_base);
     packet->stream_index = stream_->index;
     if (const int code = av_write_frame(context_, packet); code < 0) {
-        fail("a packet could not be written", code);
+        throwCaptureError("a packet could not be written", code);
     }
 }
 
 std::string FragmentMuxer::cut() {
     if (const int code = av_write_frame(context_, nullptr); code < 0) {
-        fail("a fragment could not be written", code);
+        throwCaptureError("a fragment could not be written", code);
     }
     return take();
 }
@@ -96,7 +91,7 @@ std::string FragmentMuxer::cut() {
 std::string FragmentMuxer::finish() {
     std::string bytes = cut();
     if (const int code = av_write_trailer(context_); code < 0) {
-        fail("the movie could not be finished", code);
+        throwCaptureError("the movie could not be finished", code);
     }
     bytes += take();
     return bytes;

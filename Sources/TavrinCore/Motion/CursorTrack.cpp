@@ -10,7 +10,7 @@ namespace tavrin {
 
 namespace {
 
-constexpr double stepSeconds = 1.0 / 120;
+constexpr double sampleStepSeconds = 1.0 / 120;
 // Two logged events closer than this are glided between; a longer gap holds the pointer at the first.
 constexpr double glideGapMs = 250;
 
@@ -110,8 +110,8 @@ CursorTrack::CursorTrack(std::span<const MouseEvent> events, double originMs, co
     Spring1D springX(raw.samples.front().position.x * side, spring);
     Spring1D springY(raw.samples.front().position.y * side, spring);
     for (const CursorSample& sample : raw.samples) {
-        springX.stepToward(sample.position.x * side, stepSeconds);
-        springY.stepToward(sample.position.y * side, stepSeconds);
+        springX.stepToward(sample.position.x * side, sampleStepSeconds);
+        springY.stepToward(sample.position.y * side, sampleStepSeconds);
         smooth.samples.push_back({{springX.value / side, springY.value / side}, sample.cursorId, sample.pressed});
     }
 
