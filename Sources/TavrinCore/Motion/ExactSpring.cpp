@@ -10,7 +10,7 @@ namespace tavrin {
 
 namespace {
 
-constexpr double stepSeconds = 0.001;
+constexpr double exactStepSeconds = 0.001;
 constexpr double maxSteps = 10000;
 
 void snap(ExactSpring::Path& path) {
@@ -55,10 +55,10 @@ void advancePath(ExactSpring::Path& path, double elapsedMs) {
     double value = path.value;
     double velocity = path.velocity;
     const auto count = static_cast<int>(steps);
-    const double stepOverMass = stepSeconds / config.mass;
+    const double stepOverMass = exactStepSeconds / config.mass;
     for (int j = 1; j <= count; ++j) {
         // Whole milliseconds, then what remains of the elapsed time.
-        const double h = j < count ? stepSeconds : (elapsedMs - (j - 1)) / 1000;
+        const double h = j < count ? exactStepSeconds : (elapsedMs - (j - 1)) / 1000;
         const double hOverMass = j < count ? stepOverMass : h / config.mass;
         velocity += (-(value - target) * stiffness - damping * velocity) * hOverMass;
         value += velocity * h;
@@ -203,8 +203,8 @@ std::vector<double> ExactSpring::trajectory(const SpringConfig& config, int maxM
     double v = 0;
     for (int step = 0; step < maxMs; ++step) {
         const double damping = effectiveDamping(config, x, v, 1);
-        v += (-(x - 1) * config.stiffness - damping * v) / config.mass * stepSeconds;
-        x += v * stepSeconds;
+        v += (-(x - 1) * config.stiffness - damping * v) / config.mass * exactStepSeconds;
+        x += v * exactStepSeconds;
         if (config.precision > std::abs(v) && config.precision > std::abs(x - 1)) {
             values.push_back(1);
             return values;
