@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,16 @@ struct CaptureTarget {
     }
 
     bool operator==(const CaptureTarget&) const = default;
+
+    // What an area captures of its display: `bounds` in global points, `sourceRect` the same relative to the
+    // display's top-left corner.
+    struct AreaGeometry {
+        Rect sourceRect;
+        Rect bounds;
+    };
+    // The area clipped to the display frame and rounded outwards to whole points; nothing when that leaves no
+    // rectangle or a side shorter than minimumSide.
+    static std::optional<AreaGeometry> areaGeometry(const Rect& area, const Rect& displayFrame, double minimumSide);
 };
 
 // Which windows stay out of the picture of a display or area capture.
