@@ -1,0 +1,99 @@
+#include "TavrinCore/Capture/LinuxCaptureBackend.h"
+
+#include <unistd.h>
+
+#include <cmath>
+
+#include "TavrinCore/Capture/X11ScreenSource.h"
+#include "TavrinCore/Foundation/StudioError.h"
+#include "TavrinCore/Platform/X11Connection.h"
+
+namespace tavrin {
+
+LinuxCaptureBackend::LinuxCaptureBackend(std::string displayName) : displayName_(std::move(displayName)) {}
+
+LinuxCaptureBackend::~LinuxCaptureBackend() = default;
+
+X11Connection& LinuxCaptureBackend::connection() {
+    if (!connection_ || connection_->hasFailed()) {
+        connection_ = X11Connection::open(displayName_.empty() ? nullptr : displayName_.c_str());
+    }
+    return *connection_;
+}
+
+ShareableContent LinuxCaptureBackend::shareableContent() {
+    std::lock_guard guard(mutex_);
+    X11Connection& display = connection();
+    ShareableContent content;
+    std::uint32_t id = 1;
+    for (const X11Monitor& monitor : display.monitors()) {
+        content.displays.push_back({id++, Rect(monitor.x, monitor.y, monitor.width, monitor.height)});
+    }
+    for (const X11TopLevel& top : display.topLevels()) {
+        if (!top.viewable) {
+            continue;
+        }
+        content.windows.push_back(
+            {top.id, top.pid, top.appClass, Rect(top.x, top.y, top.width, top.height), top.isDesktop});
+    }
+    return content;
+}
+
+CaptureArea LinuxCaptureBackend::resolve(const CaptureTarget& target, const CaptureExclusions& exclusions,
+                                         double minimumAreaSide) {
+    const ResolvedCapture resolved = ResolvedCapture::resolve(target, shareableContent(), exclusions, minimumAreaSide,
+                                                              static_cast<std::int32_t>(::getpid()));
+    {
+        std::lock_guard guard(mutex_);
+        resolved_ = resolved;
+    }
+    CaptureArea area;
+    area.bounds = {resolved.bounds.x(), resolved.bounds.y(), resolved.bounds.width(), resolved.bounds.height()};
+    // X11 works in pixels: a point is a pixel.
+    area.scale = 1;
+    area.sourceRect = resolved.sourceRect;
+    area.displayID = resolved.displayID;
+    area.hiddenWindowIDs = resolved.hiddenWindowIDs;
+    return area;
+}
+
+std::optional<ResolvedCapture> LinuxCaptureBackend::resolved() const {
+    std::lock_guard guard(mutex_);
+    return resolved_;
+}
+
+std::unique_ptr<CaptureSource> LinuxCaptureBackend::makeScreenSource(const CaptureArea& area,
+                                                                     const StreamConfiguration& configuration) {
+    const auto resolved = this->resolved();
+    if (!resolved) {
+        throw StudioError::capture("no capture target was resolved");
+    }
+    X11CapturePlan plan;
+    plan.x = static_cast<int>(std::floor(area.bounds.x));
+    plan.y = static_cast<int>(std::floor(area.bounds.y));
+    plan.width = static_cast<int>(std::ceil(area.bounds.width));
+    plan.height = static_cast<int>(std::ceil(area.bounds.height));
+    plan.framesPerSecond = configuration.framesPerSecond;
+    plan.hiddenWindows.assign(area.hiddenWindowIDs.begin(), area.hiddenWindowIDs.end());
+    if (resolved->windowID) {
+        plan.mode = X11CapturePlan::Mode::window;
+        plan.window = *resolved->windowID;
+        plan.hiddenWindows.clear();
+    } else if (resolved->appsSelection) {
+        plan.mode = X11CapturePlan::Mode::apps;
+        plan.pids = resolved->appsSelection->pids;
+        plan.exceptedWindows = resolved->appsSelection->exceptedWindowIDs;
+        plan.hiddenWindows.clear();
+    }
+    return std::make_unique<X11ScreenSource>(std::move(plan), displayName_);
+}
+
+std::unique_ptr<CaptureSource> LinuxCaptureBackend::makeMicrophoneSource(const StreamConfiguration&) {
+    throw StudioError::capture("no microphone on this desktop");
+}
+
+std::unique_ptr<CaptureSource> LinuxCaptureBackend::makeSystemAudioSource(const SystemAudio&, const CaptureArea&) {
+    throw StudioError::capture("no system audio on this desktop");
+}
+
+}  // namespace tavrin
