@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "TavrinCore/Capture/CaptureLog.h"
+#include "TavrinCore/Capture/PulseAudioSource.h"
 #include "TavrinCore/Capture/X11ScreenSource.h"
 #include "TavrinCore/Foundation/StudioError.h"
 #include "TavrinCore/Platform/X11Connection.h"
@@ -88,12 +90,35 @@ std::unique_ptr<CaptureSource> LinuxCaptureBackend::makeScreenSource(const Captu
     return std::make_unique<X11ScreenSource>(std::move(plan), displayName_);
 }
 
-std::unique_ptr<CaptureSource> LinuxCaptureBackend::makeMicrophoneSource(const StreamConfiguration&) {
-    throw StudioError::capture("no microphone on this desktop");
+std::unique_ptr<CaptureSource> LinuxCaptureBackend::makeMicrophoneSource(const StreamConfiguration& configuration) {
+    return PulseAudioSource::microphone(configuration.microphoneDeviceID);
 }
 
-std::unique_ptr<CaptureSource> LinuxCaptureBackend::makeSystemAudioSource(const SystemAudio&, const CaptureArea&) {
-    throw StudioError::capture("no system audio on this desktop");
+std::unique_ptr<CaptureSource> LinuxCaptureBackend::makeSystemAudioSource(const SystemAudio& systemAudio,
+                                                                          const CaptureArea&) {
+    if (systemAudio.kind == SystemAudio::Kind::all) {
+        return PulseAudioSource::systemAudio();
+    }
+    std::vector<std::uint32_t> playing;
+    try {
+        playing = PulseRecordStream::sinkInputsOf(systemAudio.processIDs);
+    } catch (const PulseError& error) {
+        throw StudioError::capture(error.what());
+    }
+    if (playing.empty()) {
+        qCInfo(captureLog, "LinuxCaptureBackend: none of the %zu chosen processes plays sound",
+               systemAudio.processIDs.size());
+        return nullptr;
+    }
+    if (playing.size() > 1) {
+        qCWarning(captureLog, "LinuxCaptureBackend: %zu streams of the chosen processes play; the first is recorded",
+                  playing.size());
+    }
+    try {
+        return PulseAudioSource::sinkInput(playing.front());
+    } catch (const PulseError& error) {
+        throw StudioError::capture(error.what());
+    }
 }
 
 }  // namespace tavrin

@@ -7,9 +7,9 @@
 #include <system_error>
 
 #include "TavrinCore/Capture/CaptureLog.h"
+#include "TavrinCore/Capture/ChannelVideoEncoder.h"
 #include "TavrinCore/Capture/DiskSpace.h"
 #include "TavrinCore/Capture/TakeMetadata.h"
-#include "TavrinCore/Capture/ChannelVideoEncoder.h"
 #include "TavrinCore/Model/ProjectDocument.h"
 #include "TavrinCore/Model/ProjectFormat.h"
 #include "TavrinCore/Platform/FileSystem.h"
@@ -40,6 +40,7 @@ ScreenRecorder::ScreenRecorder(CaptureBackend& backend, Environment environment)
     : backend_(backend),
       clock_(environment.clock != nullptr ? *environment.clock : HostClock::system()),
       inputLog_(environment.inputLog),
+      micMeter_(clock_),
       metadataQueue_(std::make_unique<SerialQueue>("recorder.metadata")) {}
 
 ScreenRecorder::~ScreenRecorder() {
@@ -59,12 +60,13 @@ std::optional<fs::path> ScreenRecorder::projectPath() const {
     return projectPath_;
 }
 
-std::optional<std::uint32_t> ScreenRecorder::recordedDisplayID() const { return displayID_; }
+std::optional<std::uint32_t> ScreenRecorder::recordedDisplayID() const {
+    return displayID_;
+}
 
 VideoSettings ScreenRecorder::videoSettings(int width, int height, int fps) {
-    return VideoSettings::choose(width, height, fps, [](const VideoSettings& settings) {
-        return ChannelVideoEncoder::canEncode(settings);
-    });
+    return VideoSettings::choose(
+        width, height, fps, [](const VideoSettings& settings) { return ChannelVideoEncoder::canEncode(settings); });
 }
 
 fs::path ScreenRecorder::packagePath(const std::optional<std::string>& name, const std::string& date,
@@ -99,10 +101,10 @@ void ScreenRecorder::start(const Options& options, const fs::path& projectsFolde
     if (options.target.kind == CaptureTarget::Kind::externalDevice) {
         throw StudioError::capture("recording a connected device is not supported");
     }
-    const CaptureExclusions exclusions{!options.includeOwnWindows,
-                                       options.includeOwnWindows ? options.hiddenOwnWindowIDs
-                                                                 : std::vector<std::uint32_t>{},
-                                       options.excludeDesktopIcons};
+    const CaptureExclusions exclusions{
+        !options.includeOwnWindows,
+        options.includeOwnWindows ? options.hiddenOwnWindowIDs : std::vector<std::uint32_t>{},
+        options.excludeDesktopIcons};
     const CaptureArea area = backend_.resolve(options.target, exclusions, minimumAreaSide);
     const StreamConfiguration configuration = StreamConfiguration::make(area, options);
     bounds_ = area.bounds;
@@ -127,8 +129,8 @@ void ScreenRecorder::start(const Options& options, const fs::path& projectsFolde
         watchChannel(*mic_);
     }
     if (options.systemAudio.kind != SystemAudio::Kind::none) {
-        system_ = std::make_unique<HLSSegmentWriter>(channels, "channel-3-system-audio-0",
-                                                     AudioSettings::systemAudio(), segmentSeconds);
+        system_ = std::make_unique<HLSSegmentWriter>(channels, "channel-3-system-audio-0", AudioSettings::systemAudio(),
+                                                     segmentSeconds);
         watchChannel(*system_);
     }
 
@@ -176,7 +178,8 @@ void ScreenRecorder::checkDiskSpace() {
         return;
     }
     if (!diskSpaceReported_.exchange(true)) {
-        qCWarning(captureLog, "ScreenRecorder: %s left on the disk; the take must stop", DiskSpace::format(*free).c_str());
+        qCWarning(captureLog, "ScreenRecorder: %s left on the disk; the take must stop",
+                  DiskSpace::format(*free).c_str());
         isRecording_ = false;
         report(StudioError::capture("the disk is almost full (" + DiskSpace::format(*free) + " left)"));
     }
@@ -238,6 +241,9 @@ void ScreenRecorder::captureDidOutputAudio(CaptureOutputType type, const Capture
                                                                      : nullptr;
     if (writer != nullptr) {
         writer->append(buffer, origin + *pausedTotal);
+        if (writer == mic_.get()) {
+            micMeter_.measure(buffer);
+        }
     }
 }
 

@@ -15,6 +15,7 @@
 #include "TavrinCore/Capture/ChannelSettings.h"
 #include "TavrinCore/Capture/HLSSegmentWriter.h"
 #include "TavrinCore/Capture/HostClock.h"
+#include "TavrinCore/Capture/MicrophoneMeter.h"
 #include "TavrinCore/Capture/ScreenRecorderOptions.h"
 #include "TavrinCore/Capture/StreamConfiguration.h"
 #include "TavrinCore/Capture/TakeInputLog.h"
@@ -79,6 +80,8 @@ public:
     bool isRecording() const { return isRecording_.load(); }
     bool isPaused() const { return isPaused_.load(); }
     std::optional<std::uint32_t> recordedDisplayID() const;
+    // The level (0...1) of the microphone samples the take records.
+    double microphoneLevel() const { return micMeter_.level(); }
     // The recording time of a frame written now, in ms; absent while paused and before the first frame.
     std::optional<double> takeRecordingMs() const;
 
@@ -140,6 +143,7 @@ private:
 
     std::unique_ptr<HLSSegmentWriter> video_;
     std::unique_ptr<HLSSegmentWriter> mic_;
+    MicrophoneMeter micMeter_;
     std::unique_ptr<HLSSegmentWriter> system_;
     std::unique_ptr<CaptureSource> screenSource_;
     std::unique_ptr<CaptureSource> microphoneSource_;
