@@ -15,19 +15,19 @@ IndexPictures::IndexPictures(int width, int height, CapturePixelFormat format)
     : width_(width), height_(height), format_(format) {
     const auto size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     switch (format) {
-    case CapturePixelFormat::nv12:
-        planes_[0].resize(size);
-        planes_[1].assign(size / 2, 128);
-        break;
-    case CapturePixelFormat::yuv420p:
-        planes_[0].resize(size);
-        planes_[1].assign(size / 4, 128);
-        planes_[2].assign(size / 4, 128);
-        break;
-    case CapturePixelFormat::bgra:
-        planes_[0].resize(size * 4);
-        luma_.resize(size);
-        break;
+        case CapturePixelFormat::nv12:
+            planes_[0].resize(size);
+            planes_[1].assign(size / 2, 128);
+            break;
+        case CapturePixelFormat::yuv420p:
+            planes_[0].resize(size);
+            planes_[1].assign(size / 4, 128);
+            planes_[2].assign(size / 4, 128);
+            break;
+        case CapturePixelFormat::bgra:
+            planes_[0].resize(size * 4);
+            luma_.resize(size);
+            break;
     }
 }
 
@@ -121,7 +121,9 @@ void ScriptedSource::stopWithError(const std::string& reason) {
 LiveSyntheticSource::LiveSyntheticSource(int width, int height, int framesPerSecond, bool withMicrophone)
     : width_(width), height_(height), framesPerSecond_(framesPerSecond), withMicrophone_(withMicrophone) {}
 
-LiveSyntheticSource::~LiveSyntheticSource() { stop(); }
+LiveSyntheticSource::~LiveSyntheticSource() {
+    stop();
+}
 
 void LiveSyntheticSource::start(CaptureOutput& output) {
     if (thread_.joinable()) {
@@ -190,6 +192,16 @@ std::unique_ptr<CaptureSource> SyntheticBackend::makeMicrophoneSource(const Stre
 
 std::unique_ptr<CaptureSource> SyntheticBackend::makeSystemAudioSource(const SystemAudio&, const CaptureArea&) {
     return std::move(systemAudio);
+}
+
+std::unique_ptr<CaptureDeviceSource> SyntheticBackend::findCamera(const std::string& deviceID, int maxHeight) {
+    const int lookup = cameraLookups++;
+    const auto movie = cameraMovies.find(deviceID);
+    if (movie == cameraMovies.end() || lookup < cameraAppearsAtLookup) {
+        return nullptr;
+    }
+    return std::make_unique<CaptureDeviceSource>(
+        CaptureDeviceSource::Settings{movie->second.string(), "", deviceID, false, maxHeight, true});
 }
 
 }  // namespace tavrin::testing

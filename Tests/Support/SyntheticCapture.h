@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -104,6 +106,10 @@ public:
     std::unique_ptr<CaptureSource> screen;
     std::unique_ptr<CaptureSource> microphone;
     std::unique_ptr<CaptureSource> systemAudio;
+    // The cameras by identifier: movies read as a camera delivers them, from the given lookup on (0: the first).
+    std::map<std::string, std::filesystem::path> cameraMovies;
+    int cameraAppearsAtLookup = 0;
+    int cameraLookups = 0;
     // What the recorder asked for.
     std::vector<StreamConfiguration> configurations;
     std::vector<CaptureExclusions> exclusions;
@@ -115,6 +121,7 @@ public:
     std::unique_ptr<CaptureSource> makeMicrophoneSource(const StreamConfiguration& configuration) override;
     std::unique_ptr<CaptureSource> makeSystemAudioSource(const SystemAudio& systemAudio,
                                                          const CaptureArea& area) override;
+    std::unique_ptr<CaptureDeviceSource> findCamera(const std::string& deviceID, int maxHeight) override;
 };
 
 }  // namespace tavrin::testing

@@ -142,6 +142,9 @@ IndexWindow::IndexWindow(X11Desktop& desktop, int x, int y, int width, int heigh
     const xcb_atom_t motifAtom = connection_.atom("_MOTIF_WM_HINTS");
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, window_, motifAtom, motifAtom, 32, 5, motif);
 
+    picture_ = xcb_generate_id(c);
+    xcb_create_pixmap(c, connection_.screen()->root_depth, picture_, window_, static_cast<std::uint16_t>(width),
+                      static_cast<std::uint16_t>(height));
     black_ = xcb_generate_id(c);
     const std::uint32_t blackValue = connection_.screen()->black_pixel;
     xcb_create_gc(c, black_, window_, XCB_GC_FOREGROUND, &blackValue);
@@ -156,6 +159,7 @@ IndexWindow::~IndexWindow() {
     xcb_connection_t* c = connection_.get();
     xcb_free_gc(c, black_);
     xcb_free_gc(c, white_);
+    xcb_free_pixmap(c, picture_);
     xcb_destroy_window(c, window_);
     xcb_flush(c);
 }
@@ -171,8 +175,11 @@ void IndexWindow::show(int index) {
         const xcb_rectangle_t cell{static_cast<std::int16_t>(x0), static_cast<std::int16_t>(y0),
                                    static_cast<std::uint16_t>((column + 1) * width_ / 4 - x0),
                                    static_cast<std::uint16_t>((row + 1) * height_ / 3 - y0)};
-        xcb_poly_fill_rectangle(c, window_, on ? white_ : black_, 1, &cell);
+        xcb_poly_fill_rectangle(c, picture_, on ? white_ : black_, 1, &cell);
     }
+    // One copy to the window, so that no reader of the screen sees half of an index.
+    xcb_copy_area(c, picture_, window_, black_, 0, 0, 0, 0, static_cast<std::uint16_t>(width_),
+                  static_cast<std::uint16_t>(height_));
     // A round trip: the drawing is done once the server answers.
     free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
 }

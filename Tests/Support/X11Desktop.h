@@ -63,6 +63,8 @@ public:
 private:
     X11Connection& connection_;
     xcb_window_t window_ = 0;
+    // The picture drawn before it is copied to the window.
+    xcb_pixmap_t picture_ = 0;
     xcb_gcontext_t black_ = 0;
     xcb_gcontext_t white_ = 0;
     int x_;

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "TavrinCore/Capture/CaptureDeviceSource.h"
 #include "TavrinCore/Capture/CaptureSource.h"
 #include "TavrinCore/Capture/CaptureTarget.h"
 #include "TavrinCore/Capture/StreamConfiguration.h"
@@ -30,6 +31,9 @@ public:
     // not deliver it; null when the screen source does. Throws.
     virtual std::unique_ptr<CaptureSource> makeSystemAudioSource(const SystemAudio& systemAudio,
                                                                  const CaptureArea& area) = 0;
+    // The camera with the unique identifier, video only, its format chosen under the height limit; null while
+    // no such camera is there. Throws when it is there but can't be used.
+    virtual std::unique_ptr<CaptureDeviceSource> findCamera(const std::string& deviceID, int maxHeight) = 0;
 };
 
 }  // namespace tavrin

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <filesystem>
 
 #include "TavrinCore/Capture/CaptureLog.h"
 #include "TavrinCore/Capture/PulseAudioSource.h"
@@ -48,6 +49,8 @@ CaptureArea LinuxCaptureBackend::resolve(const CaptureTarget& target, const Capt
     {
         std::lock_guard guard(mutex_);
         resolved_ = resolved;
+        target_ = target;
+        exclusions_ = exclusions;
     }
     CaptureArea area;
     area.bounds = {resolved.bounds.x(), resolved.bounds.y(), resolved.bounds.width(), resolved.bounds.height()};
@@ -85,6 +88,10 @@ std::unique_ptr<CaptureSource> LinuxCaptureBackend::makeScreenSource(const Captu
         plan.mode = X11CapturePlan::Mode::apps;
         plan.pids = resolved->appsSelection->pids;
         plan.exceptedWindows = resolved->appsSelection->exceptedWindowIDs;
+        std::lock_guard guard(mutex_);
+        plan.appIDs = target_->bundleIDs;
+        plan.appsHiddenWindows = exclusions_->windowIDs;
+        plan.ownPID = static_cast<std::int32_t>(::getpid());
         plan.hiddenWindows.clear();
     }
     return std::make_unique<X11ScreenSource>(std::move(plan), displayName_);
@@ -119,6 +126,15 @@ std::unique_ptr<CaptureSource> LinuxCaptureBackend::makeSystemAudioSource(const 
     } catch (const PulseError& error) {
         throw StudioError::capture(error.what());
     }
+}
+
+std::unique_ptr<CaptureDeviceSource> LinuxCaptureBackend::findCamera(const std::string& deviceID, int maxHeight) {
+    std::error_code error;
+    if (deviceID.rfind("/dev/video", 0) != 0 || !std::filesystem::exists(deviceID, error)) {
+        return nullptr;
+    }
+    return std::make_unique<CaptureDeviceSource>(
+        CaptureDeviceSource::Settings{deviceID, "video4linux2", deviceID, false, maxHeight, false});
 }
 
 }  // namespace tavrin

@@ -32,6 +32,8 @@ public:
     std::unique_ptr<CaptureSource> makeMicrophoneSource(const StreamConfiguration& configuration) override;
     std::unique_ptr<CaptureSource> makeSystemAudioSource(const SystemAudio& systemAudio,
                                                          const CaptureArea& area) override;
+    // V4L2 cameras, named by their device path ("/dev/video0").
+    std::unique_ptr<CaptureDeviceSource> findCamera(const std::string& deviceID, int maxHeight) override;
 
     // The last target resolved.
     std::optional<ResolvedCapture> resolved() const;
@@ -43,6 +45,8 @@ private:
     mutable std::mutex mutex_;
     std::unique_ptr<X11Connection> connection_;
     std::optional<ResolvedCapture> resolved_;
+    std::optional<CaptureTarget> target_;
+    std::optional<CaptureExclusions> exclusions_;
 };
 
 }  // namespace tavrin

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <system_error>
+#include <thread>
 
 #include "TavrinCore/Capture/CaptureLog.h"
 #include "TavrinCore/Capture/ChannelVideoEncoder.h"
@@ -143,6 +144,7 @@ void ScreenRecorder::start(const Options& options, const fs::path& projectsFolde
         (options.systemAudio.kind == SystemAudio::Kind::apps && !options.systemAudio.processIDs.empty())) {
         systemAudioSource_ = backend_.makeSystemAudioSource(options.systemAudio, area);
     }
+    startCamera(options, channels);
     if (inputLog_ != nullptr) {
         inputLog_->start(channels / "cursors", options.captureKeystrokes);
         inputLogStarted_ = true;
@@ -154,7 +156,81 @@ void ScreenRecorder::start(const Options& options, const fs::path& projectsFolde
             source->start(*this);
         }
     }
+    if (cameraSource_) {
+        cameraSource_->start();
+    }
     isRecording_ = true;
+}
+
+const HLSSegmentWriter* ScreenRecorder::cameraWriter() const {
+    std::lock_guard guard(cameraMutex_);
+    return camera_.get();
+}
+
+void ScreenRecorder::startCamera(const Options& options, const fs::path& channels) {
+    if (!options.cameraDeviceID) {
+        return;
+    }
+    const int maxHeight = static_cast<int>(std::clamp<std::int64_t>(options.maxCameraHeight, 1, 1 << 20));
+    for (int lookup = 0; lookup < cameraLookups && !cameraSource_; ++lookup) {
+        cameraSource_ = backend_.findCamera(*options.cameraDeviceID, maxHeight);
+        if (!cameraSource_) {
+            std::this_thread::sleep_for(cameraLookupInterval);
+        }
+    }
+    if (!cameraSource_) {
+        throw StudioError::capture("camera not found");
+    }
+    cameraFPS_ = static_cast<int>(std::min(60.0, cameraSource_->maxFramesPerSecond()));
+    cameraSource_->setOnVideo([this, channels](const CaptureVideoFrame& frame) { handleCamera(frame, channels); });
+}
+
+void ScreenRecorder::handleCamera(const CaptureVideoFrame& frame, const fs::path& channels) {
+    if (++cameraFrames_ == 1) {
+        const std::int64_t origin = origin_.load(std::memory_order_acquire);
+        qCInfo(captureLog, "ScreenRecorder: camera frame %d pts=%.3f origin=%.3f", 1,
+               static_cast<double>(frame.hostTimeNs) / 1e9,
+               origin == noTime ? -1.0 : static_cast<double>(origin) / 1e9);
+    }
+    if (!accepting_.load() || !frame.isValid()) {
+        return;
+    }
+    const auto pausedTotal = passPauseGate(frame.hostTimeNs);
+    const std::int64_t origin = origin_.load(std::memory_order_acquire);
+    // Frames before the take's time zero are not recorded.
+    if (!pausedTotal || origin == noTime) {
+        return;
+    }
+    if (!cameraFirstMs_) {
+        const double first = static_cast<double>(frame.hostTimeNs - (origin + *pausedTotal)) / 1e6;
+        if (first < 0) {
+            return;
+        }
+        cameraFirstMs_ = first;
+    }
+    const std::int64_t offset = origin + *pausedTotal + std::llround(*cameraFirstMs_ * 1e6);
+    HLSSegmentWriter* writer = nullptr;
+    {
+        std::lock_guard guard(cameraMutex_);
+        if (!camera_) {
+            const int width = frame.width & ~1;
+            const int height = frame.height & ~1;
+            camera_ = std::make_unique<HLSSegmentWriter>(channels, "channel-4-webcam-0",
+                                                         videoSettings(width, height, cameraFPS_), segmentSeconds);
+            cameraMetadata_ =
+                TakeMetadata::Camera{options_ ? options_->cameraDeviceID : std::nullopt, static_cast<double>(width),
+                                     static_cast<double>(height), static_cast<double>(cameraFPS_), cameraFirstMs_};
+            watchChannel(*camera_);
+        }
+        writer = camera_.get();
+    }
+    // The channel starts with this frame: its encoder gets a moment to open.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!writer->isReady() && writer->status() != HLSSegmentWriter::Status::failed &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    writer->append(frame, offset);
 }
 
 void ScreenRecorder::watchChannel(HLSSegmentWriter& writer) {
@@ -304,12 +380,20 @@ void ScreenRecorder::halt() {
             source->stop();
         }
     }
+    if (cameraSource_) {
+        cameraSource_->stop();
+    }
     accepting_ = false;
     if (inputLogStarted_) {
         inputLog_->stop();
         inputLogStarted_ = false;
     }
-    for (HLSSegmentWriter* writer : {video_.get(), mic_.get(), system_.get()}) {
+    HLSSegmentWriter* camera = nullptr;
+    {
+        std::lock_guard guard(cameraMutex_);
+        camera = camera_.get();
+    }
+    for (HLSSegmentWriter* writer : {video_.get(), mic_.get(), system_.get(), camera}) {
         if (writer != nullptr) {
             writer->finish(finishTimeoutSeconds);
         }
@@ -331,6 +415,10 @@ void ScreenRecorder::writeMetadata(const fs::path& package, double endMs, std::s
         }
     }
     metadata.capturesKeys = inputLog_ != nullptr && inputLog_->capturesKeys();
+    {
+        std::lock_guard guard(cameraMutex_);
+        metadata.camera = cameraMetadata_;
+    }
     metadata.hasMicrophone = mic_ != nullptr;
     metadata.hasSystemAudio = system_ != nullptr;
     metadata.write(package / ProjectDocument::recordingFolder, endMs, state, clock_.unixNowMs(), logs);

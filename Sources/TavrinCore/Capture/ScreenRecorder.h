@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -19,6 +20,7 @@
 #include "TavrinCore/Capture/ScreenRecorderOptions.h"
 #include "TavrinCore/Capture/StreamConfiguration.h"
 #include "TavrinCore/Capture/TakeInputLog.h"
+#include "TavrinCore/Capture/TakeMetadata.h"
 #include "TavrinCore/Foundation/StudioError.h"
 #include "TavrinCore/Model/RecordingMetadata.h"
 #include "TavrinCore/Platform/SerialQueue.h"
@@ -42,6 +44,9 @@ public:
     static constexpr double segmentSeconds = 2;
     static constexpr double finishTimeoutSeconds = 15;
     static constexpr double minimumAreaSide = 2;
+    // A camera is looked for this many times, this long apart, before the take fails without it.
+    static constexpr int cameraLookups = 12;
+    static constexpr std::chrono::milliseconds cameraLookupInterval{250};
 
     struct Environment {
         const HostClock* clock = &HostClock::system();
@@ -89,6 +94,8 @@ public:
     const HLSSegmentWriter* videoWriter() const { return video_.get(); }
     const HLSSegmentWriter* microphoneWriter() const { return mic_.get(); }
     const HLSSegmentWriter* systemAudioWriter() const { return system_.get(); }
+    // Made with the camera's first written frame.
+    const HLSSegmentWriter* cameraWriter() const;
 
     // The encoder settings of a video channel: the first candidate an encoder opens with.
     static VideoSettings videoSettings(int width, int height, int fps);
@@ -116,6 +123,9 @@ private:
     // Opens the channel's encoder ahead of the first sample; its failures and full disks end the take.
     void watchChannel(HLSSegmentWriter& writer);
     void checkDiskSpace();
+    // Finds and opens the take's camera; throws "camera not found" after the lookups.
+    void startCamera(const Options& options, const std::filesystem::path& channels);
+    void handleCamera(const CaptureVideoFrame& frame, const std::filesystem::path& channels);
 
     CaptureBackend& backend_;
     const HostClock& clock_;
@@ -148,6 +158,16 @@ private:
     std::unique_ptr<CaptureSource> screenSource_;
     std::unique_ptr<CaptureSource> microphoneSource_;
     std::unique_ptr<CaptureSource> systemAudioSource_;
+
+    // The camera: its source, and the channel made from its first written frame. The camera's thread writes
+    // these; cameraMutex_ guards them for the readers of the metadata.
+    std::unique_ptr<CaptureDeviceSource> cameraSource_;
+    mutable std::mutex cameraMutex_;
+    std::unique_ptr<HLSSegmentWriter> camera_;
+    std::optional<TakeMetadata::Camera> cameraMetadata_;
+    std::optional<double> cameraFirstMs_;
+    int cameraFPS_ = 30;
+    std::int64_t cameraFrames_ = 0;
 
     // The host time of the take's first complete screen frame; written once, by the thread of the screen.
     std::atomic<std::int64_t> origin_{noTime};

@@ -13,6 +13,7 @@
 
 #include "TavrinCore/Capture/CaptureLog.h"
 #include "TavrinCore/Capture/HostClock.h"
+#include "TavrinCore/Capture/ResolvedCapture.h"
 
 namespace tavrin {
 
@@ -200,7 +201,12 @@ void X11ScreenSource::run(CaptureOutput& output) {
             output.captureDidStop("the X display went away");
             return;
         }
-        const bool changed = damage_ == 0 || damaged();
+        bool changed = damage_ == 0 || damaged();
+        if (plan_.mode == X11CapturePlan::Mode::apps && !plan_.appIDs.empty() &&
+            now - appsRefreshedNs_ >= 1'000'000'000) {
+            changed = refreshApps(connection_->topLevels()) || changed;
+            appsRefreshedNs_ = now;
+        }
         if (first || changed || now - lastFrame >= plan_.keepAliveNs) {
             if (damage_ != 0) {
                 // Everything until now is in the picture about to be taken.
@@ -302,6 +308,33 @@ bool X11ScreenSource::grabWindow() {
         drawTopLevel(placed, plan_.x, plan_.y, width, height);
     }
     return true;
+}
+
+bool X11ScreenSource::refreshApps(const std::vector<X11TopLevel>& tops) {
+    std::vector<std::pair<std::string, std::int32_t>> apps;
+    std::vector<std::pair<std::uint32_t, std::int32_t>> windows;
+    for (const X11TopLevel& top : tops) {
+        if (!top.viewable || !top.pid) {
+            continue;
+        }
+        windows.emplace_back(top.id, *top.pid);
+        if (std::none_of(apps.begin(), apps.end(), [&](const auto& app) { return app.second == *top.pid; })) {
+            apps.emplace_back(top.appClass, *top.pid);
+        }
+    }
+    AppsSelection latest;
+    for (std::int32_t pid : ResolvedCapture::appsIncluded(apps, plan_.appIDs, plan_.ownPID)) {
+        latest.pids.insert(pid);
+    }
+    for (std::uint32_t id : ResolvedCapture::appsExceptedWindows(windows, latest.pids, plan_.appsHiddenWindows)) {
+        latest.exceptedWindowIDs.insert(id);
+    }
+    if (ResolvedCapture::appsFilterNeedsUpdate({plan_.pids, plan_.exceptedWindows}, latest)) {
+        plan_.pids = std::move(latest.pids);
+        plan_.exceptedWindows = std::move(latest.exceptedWindowIDs);
+        return true;
+    }
+    return false;
 }
 
 bool X11ScreenSource::grabApps() {

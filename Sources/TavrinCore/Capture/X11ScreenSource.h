@@ -25,7 +25,8 @@ struct X11CapturePlan {
         // One window on its own, from its own picture, wherever it moves; the rectangle's size is the picture's.
         window,
         // The windows of the processes `pids` (without `exceptedWindows`) in the rectangle, in their stacking
-        // order over a black background.
+        // order over a black background. Once a second the selection is made again from `appIDs`, so that
+        // the applications' new processes and windows join the picture.
         apps,
     };
 
@@ -39,6 +40,10 @@ struct X11CapturePlan {
     xcb_window_t window = 0;
     std::set<std::int32_t> pids;
     std::set<std::uint32_t> exceptedWindows;
+    std::vector<std::string> appIDs;
+    // The windows to except from the applications, and Tavrin's own process.
+    std::vector<std::uint32_t> appsHiddenWindows;
+    std::int32_t ownPID = 0;
     int framesPerSecond = 60;
     // An unchanged picture is sent again once this long has passed since the last one.
     std::int64_t keepAliveNs = 2'000'000'000;
@@ -81,6 +86,9 @@ private:
     void drawTopLevel(const X11TopLevel& top, int clipX, int clipY, int clipWidth, int clipHeight);
     void fillBlack(int x, int y, int width, int height);
     bool damaged();
+    // Makes the applications' selection again from the windows on screen; keeps it when none of them runs.
+    // True when it changed.
+    bool refreshApps(const std::vector<X11TopLevel>& tops);
 
     X11CapturePlan plan_;
     std::string displayName_;
@@ -93,6 +101,7 @@ private:
     std::uint8_t damageEvent_ = 0;
     bool redirected_ = false;
     const std::uint8_t* picture_ = nullptr;
+    std::int64_t appsRefreshedNs_ = 0;
 
     std::atomic<bool> stopping_{false};
     std::thread thread_;

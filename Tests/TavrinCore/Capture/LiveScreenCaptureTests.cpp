@@ -274,5 +274,29 @@ TEST_F(LiveScreenTake, RecordsOnlyTheChosenApplicationsWindows) {
     }
 }
 
+TEST_F(LiveScreenTake, FollowsAnApplicationsNewProcessWithinASecond) {
+    IndexWindow first(*desktop, 100, 100, 240, 180, "Editor", desktop->windowManagerPID());
+    ASSERT_TRUE(first.waitPlaced());
+    first.show(0x123);
+    ScreenRecorder::Options options(CaptureTarget::apps(1, {"Editor"}));
+    options.captureMicrophone = false;
+    options.fps = 30;
+    ScreenRecorder recorder(backend);
+    recorder.start(options, folder.path());
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    // The application starts a second process with a window of its own.
+    IndexWindow later(*desktop, 600, 300, 240, 180, "Editor", desktop->serverPID());
+    ASSERT_TRUE(later.waitPlaced());
+    later.show(0x777);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1800));
+    const fs::path package = recorder.stop();
+
+    const auto pictures = decodeChannel(package, folder.path());
+    ASSERT_GE(pictures.size(), 2u);
+    EXPECT_EQ(pictures.front().indexIn(600, 300, 240, 180), 0);
+    EXPECT_EQ(pictures.back().indexIn(600, 300, 240, 180), 0x777);
+    EXPECT_EQ(pictures.back().indexIn(100, 100, 240, 180), 0x123);
+}
+
 }  // namespace
 }  // namespace tavrin
