@@ -85,6 +85,31 @@ std::vector<std::uint32_t> ResolvedCapture::appsExceptedWindows(
     return excepted;
 }
 
+AppsSelection ResolvedCapture::appsSelectionOf(const std::vector<CaptureWindow>& windows,
+                                               const std::vector<std::string>& bundleIDs,
+                                               const std::vector<std::uint32_t>& hidden, std::int32_t ownPID) {
+    // One pair per process, in the order its first window comes.
+    std::vector<std::pair<std::string, std::int32_t>> apps;
+    std::vector<std::pair<std::uint32_t, std::int32_t>> owned;
+    for (const CaptureWindow& window : windows) {
+        if (!window.pid) {
+            continue;
+        }
+        owned.emplace_back(window.id, *window.pid);
+        if (std::none_of(apps.begin(), apps.end(), [&](const auto& app) { return app.second == *window.pid; })) {
+            apps.emplace_back(window.appID, *window.pid);
+        }
+    }
+    AppsSelection selection;
+    for (std::int32_t pid : appsIncluded(apps, bundleIDs, ownPID)) {
+        selection.pids.insert(pid);
+    }
+    for (std::uint32_t id : appsExceptedWindows(owned, selection.pids, hidden)) {
+        selection.exceptedWindowIDs.insert(id);
+    }
+    return selection;
+}
+
 bool ResolvedCapture::appsFilterNeedsUpdate(const AppsSelection& current, const AppsSelection& latest) {
     return !latest.pids.empty() && latest != current;
 }
@@ -125,27 +150,16 @@ ResolvedCapture ResolvedCapture::resolve(const CaptureTarget& target, const Shar
         }
         case CaptureTarget::Kind::apps: {
             const CaptureDisplay& display = findDisplay(content, target.displayID);
-            // One pair per process, in the order its first window comes.
-            std::vector<std::pair<std::string, std::int32_t>> apps;
-            std::vector<std::pair<std::uint32_t, std::int32_t>> windows;
-            for (const CaptureWindow& window : content.windows) {
-                if (!window.pid) {
-                    continue;
-                }
-                windows.emplace_back(window.id, *window.pid);
-                if (std::none_of(apps.begin(), apps.end(),
-                                 [&](const auto& app) { return app.second == *window.pid; })) {
-                    apps.emplace_back(window.appID, *window.pid);
-                }
-            }
-            const std::vector<std::int32_t> included = appsIncluded(apps, target.bundleIDs, ownPID);
-            if (included.empty()) {
+            AppsSelection selection = appsSelectionOf(content.windows, target.bundleIDs, exclusions.windowIDs, ownPID);
+            if (selection.pids.empty()) {
                 throw CaptureError(CaptureError::Case::appsNotRunning);
             }
-            AppsSelection selection;
-            selection.pids.insert(included.begin(), included.end());
-            resolved.hiddenWindowIDs = appsExceptedWindows(windows, selection.pids, exclusions.windowIDs);
-            selection.exceptedWindowIDs.insert(resolved.hiddenWindowIDs.begin(), resolved.hiddenWindowIDs.end());
+            // In content order.
+            for (const CaptureWindow& window : content.windows) {
+                if (selection.exceptedWindowIDs.contains(window.id)) {
+                    resolved.hiddenWindowIDs.push_back(window.id);
+                }
+            }
             resolved.bounds = display.frame;
             resolved.displayID = display.id;
             resolved.appsSelection = std::move(selection);

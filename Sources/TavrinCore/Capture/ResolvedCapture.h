@@ -71,6 +71,11 @@ struct ResolvedCapture {
     static std::vector<std::uint32_t> appsExceptedWindows(
         const std::vector<std::pair<std::uint32_t, std::int32_t>>& windows, const std::set<std::int32_t>& included,
         const std::vector<std::uint32_t>& hidden);
+    // The selection of the applications `bundleIDs` among the windows (bottom to top): their processes and,
+    // of their windows, those `hidden`.
+    static AppsSelection appsSelectionOf(const std::vector<CaptureWindow>& windows,
+                                         const std::vector<std::string>& bundleIDs,
+                                         const std::vector<std::uint32_t>& hidden, std::int32_t ownPID);
     // Whether a running applications capture takes the latest selection; an empty one never replaces it.
     static bool appsFilterNeedsUpdate(const AppsSelection& current, const AppsSelection& latest);
     // The system helpers a tutorial meets (file chooser, notifications, authentication prompts), by window class.

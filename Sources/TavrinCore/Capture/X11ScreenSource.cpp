@@ -311,24 +311,14 @@ bool X11ScreenSource::grabWindow() {
 }
 
 bool X11ScreenSource::refreshApps(const std::vector<X11TopLevel>& tops) {
-    std::vector<std::pair<std::string, std::int32_t>> apps;
-    std::vector<std::pair<std::uint32_t, std::int32_t>> windows;
+    std::vector<CaptureWindow> windows;
     for (const X11TopLevel& top : tops) {
-        if (!top.viewable || !top.pid) {
-            continue;
-        }
-        windows.emplace_back(top.id, *top.pid);
-        if (std::none_of(apps.begin(), apps.end(), [&](const auto& app) { return app.second == *top.pid; })) {
-            apps.emplace_back(top.appClass, *top.pid);
+        if (top.viewable) {
+            windows.push_back({top.id, top.pid, top.appClass, {}, top.isDesktop});
         }
     }
-    AppsSelection latest;
-    for (std::int32_t pid : ResolvedCapture::appsIncluded(apps, plan_.appIDs, plan_.ownPID)) {
-        latest.pids.insert(pid);
-    }
-    for (std::uint32_t id : ResolvedCapture::appsExceptedWindows(windows, latest.pids, plan_.appsHiddenWindows)) {
-        latest.exceptedWindowIDs.insert(id);
-    }
+    AppsSelection latest =
+        ResolvedCapture::appsSelectionOf(windows, plan_.appIDs, plan_.appsHiddenWindows, plan_.ownPID);
     if (ResolvedCapture::appsFilterNeedsUpdate({plan_.pids, plan_.exceptedWindows}, latest)) {
         plan_.pids = std::move(latest.pids);
         plan_.exceptedWindows = std::move(latest.exceptedWindowIDs);

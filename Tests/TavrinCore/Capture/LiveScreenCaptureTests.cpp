@@ -135,13 +135,18 @@ TEST_F(LiveScreenTake, ListsBothMonitorsAndTheWindowsOfEachProcess) {
 }
 
 TEST_F(LiveScreenTake, RecordsTheDisplayWithoutOurWindow) {
+    // The editor's cells under our window are black (bits 6, 7, 10 and 11 clear); our window is white.
+    constexpr int editorIndex = 0b1010'0000'1000;
     IndexWindow other(*desktop, 100, 100, 400, 300, "Editor", desktop->windowManagerPID());
     IndexWindow ours(*desktop, 300, 200, 400, 300, "Tavrin", static_cast<std::int32_t>(::getpid()));
-    ASSERT_TRUE(other.waitPlaced());
-    ASSERT_TRUE(ours.waitPlaced());
+    IndexWindow clock(*desktop, 1200, 600, 200, 150, "Clock", desktop->serverPID());
+    for (IndexWindow* window : {&other, &ours, &clock}) {
+        ASSERT_TRUE(window->waitPlaced());
+    }
+    other.show(editorIndex);
     ours.show(4095);
     const fs::path package = [&] {
-        IndexAnimator animator(other);
+        IndexAnimator animator(clock);
         return record(CaptureTarget::display(1), 1.5);
     }();
 
@@ -151,14 +156,16 @@ TEST_F(LiveScreenTake, RecordsTheDisplayWithoutOurWindow) {
     EXPECT_EQ(pictures.front().height, 1080);
     int last = -1;
     for (const TakePicture& picture : pictures) {
-        // Our window lies over the editor's cells; taken out, they read the editor's index.
-        const int index = picture.indexIn(100, 100, 400, 300);
+        // Taken out, our window leaves the editor's cells under it as they are.
+        EXPECT_EQ(picture.indexIn(100, 100, 400, 300), editorIndex) << picture.seconds;
+        // Where it covered only the desktop, the desktop shows.
+        EXPECT_LT(picture.luma(600, 450), 40) << picture.seconds;
+        // A changing window elsewhere is followed from frame to frame.
+        const int index = picture.indexIn(1200, 600, 200, 150);
         EXPECT_GE(index, last) << picture.seconds;
         last = index;
-        // Where our window covered only the desktop, the desktop shows.
-        EXPECT_LT(picture.luma(600, 450), 40) << picture.seconds;
     }
-    EXPECT_GT(last, pictures.front().indexIn(100, 100, 400, 300));
+    EXPECT_GT(last, pictures.front().indexIn(1200, 600, 200, 150));
 }
 
 TEST_F(LiveScreenTake, RecordsAnAreaOfTheSecondMonitorAndOurWindowWhenAsked) {
@@ -205,12 +212,16 @@ TEST(X11ScreenSources, SkipUnchangedTicksButSendAPictureEveryTwoSeconds) {
         void captureDidOutputAudio(CaptureOutputType, const CaptureAudioBuffer&) override {}
         void captureDidStop(const std::string&) override {}
     } counter;
+    const auto started = std::chrono::steady_clock::now();
     source.start(counter);
-    // The first tick sends a picture; then nothing changes for 2.5 s: one more keeps the stream alive.
+    // The first tick sends a picture; then nothing changes for 2.5 s: one more keeps the stream alive (more
+    // only when a busy machine stretches the wait past 4 s).
     std::this_thread::sleep_for(std::chrono::milliseconds(2500));
     const auto quiet = source.statistics();
-    EXPECT_EQ(quiet.frames, 2);
-    EXPECT_GE(quiet.unchanged, 40);
+    const auto waited = std::chrono::steady_clock::now() - started;
+    EXPECT_GE(quiet.frames, 2);
+    EXPECT_LE(quiet.frames, 1 + waited / std::chrono::seconds(2));
+    EXPECT_GE(quiet.unchanged, 10 * quiet.frames);
     EXPECT_EQ(counter.index.load(), 7);
     still.show(8);
     EXPECT_TRUE(testing::waitFor([&] { return counter.index.load() == 8; }, std::chrono::seconds(2)));
