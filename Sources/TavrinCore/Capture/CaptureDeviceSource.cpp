@@ -59,11 +59,6 @@ std::string pixelFormatName(std::uint32_t fourcc) {
     }
 }
 
-void sleepUntil(std::int64_t ns) {
-    const timespec at{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
-    ::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr);
-}
-
 }  // namespace
 
 std::vector<CaptureFormat> CaptureDeviceSource::v4l2Formats(const std::string& device) {
@@ -213,7 +208,8 @@ void CaptureDeviceSource::run() {
                     firstPts = pts;
                     paceStartNs = HostClock::monotonicNowNs();
                 }
-                sleepUntil(*paceStartNs + av_rescale_q(pts - *firstPts, timeBase, AVRational{1, 1'000'000'000}));
+                HostClock::sleepUntilMonotonicNs(*paceStartNs +
+                                                 av_rescale_q(pts - *firstPts, timeBase, AVRational{1, 1'000'000'000}));
             }
             deliver(decoded.get(), HostClock::monotonicNowNs());
             av_frame_unref(decoded.get());

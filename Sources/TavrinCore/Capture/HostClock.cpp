@@ -25,6 +25,13 @@ const HostClock& HostClock::system() {
     return clock;
 }
 
-std::int64_t HostClock::monotonicNowNs() { return read(CLOCK_MONOTONIC); }
+std::int64_t HostClock::monotonicNowNs() {
+    return read(CLOCK_MONOTONIC);
+}
+
+void HostClock::sleepUntilMonotonicNs(std::int64_t ns) {
+    const timespec at{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
+    ::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr);
+}
 
 }  // namespace tavrin

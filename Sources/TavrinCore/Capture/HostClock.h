@@ -20,6 +20,8 @@ public:
     static const HostClock& system();
     // CLOCK_MONOTONIC read directly, for capture sources stamping their samples.
     static std::int64_t monotonicNowNs();
+    // Sleeps until CLOCK_MONOTONIC shows the time.
+    static void sleepUntilMonotonicNs(std::int64_t ns);
 };
 
 }  // namespace tavrin

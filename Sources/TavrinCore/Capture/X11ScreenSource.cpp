@@ -83,11 +83,6 @@ Clip intersect(int ax, int ay, int aw, int ah, int bx, int by, int bw, int bh) {
     return {std::max(ax, bx), std::max(ay, by), std::min(ax + aw, bx + bw), std::min(ay + ah, by + bh)};
 }
 
-void sleepUntil(std::int64_t ns) {
-    const timespec at{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
-    ::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr);
-}
-
 }  // namespace
 
 X11ScreenSource::X11ScreenSource(X11CapturePlan plan, std::string displayName)
@@ -192,7 +187,7 @@ void X11ScreenSource::run(CaptureOutput& output) {
     std::int64_t lastFrame = 0;
     bool first = true;
     while (!stopping_.load()) {
-        sleepUntil(next);
+        HostClock::sleepUntilMonotonicNs(next);
         if (stopping_.load()) {
             break;
         }
