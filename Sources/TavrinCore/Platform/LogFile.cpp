@@ -8,7 +8,6 @@
 #include <QString>
 
 #include <algorithm>
-#include <cerrno>
 #include <memory>
 #include <system_error>
 
@@ -63,23 +62,16 @@ LogFile::LogFile(fs::path folder, Limits limits) : folder_(std::move(folder)), l
     openCurrent();
 }
 
-LogFile::~LogFile() {
-    if (fd_ >= 0) {
-        ::close(fd_);
-    }
-}
+LogFile::~LogFile() = default;
 
 void LogFile::openCurrent() {
-    fd_ = ::open(fileAt(folder_, 0).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    fd_.reset(::open(fileAt(folder_, 0).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
     struct stat status {};
-    size_ = fd_ >= 0 && ::fstat(fd_, &status) == 0 ? status.st_size : 0;
+    size_ = fd_ && ::fstat(fd_.get(), &status) == 0 ? status.st_size : 0;
 }
 
 void LogFile::rotate() {
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
-    }
+    fd_.reset();
     std::error_code ignored;
     fs::remove(fileAt(folder_, limits_.keptFiles), ignored);
     for (int index = limits_.keptFiles - 1; index >= 0; --index) {
@@ -108,21 +100,9 @@ void LogFile::append(std::chrono::system_clock::time_point time, std::string_vie
     if (size_ > 0 && size_ + static_cast<std::int64_t>(line.size()) > limits_.fileBytes) {
         rotate();
     }
-    if (fd_ < 0) {
-        return;
+    if (fd_ && FileDescriptor::writeAll(fd_.get(), line)) {
+        size_ += static_cast<std::int64_t>(line.size());
     }
-    std::size_t done = 0;
-    while (done < line.size()) {
-        const ssize_t n = ::write(fd_, line.data() + done, line.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            break;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    size_ += static_cast<std::int64_t>(done);
 }
 
 fs::path LogFile::defaultFolder() {

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "TavrinCore/Platform/FileDescriptor.h"
+
 namespace tavrin {
 
 // Tavrin's own log: one line per message, "<UTC date-time> <level> <category>: <message>", appended to "tavrin.log"
@@ -47,7 +49,7 @@ private:
     std::filesystem::path folder_;
     Limits limits_;
     std::mutex mutex_;
-    int fd_ = -1;
+    FileDescriptor fd_;
     std::int64_t size_ = 0;
 };
 
