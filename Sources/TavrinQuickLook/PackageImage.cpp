@@ -10,25 +10,11 @@
 #include <cstring>
 #include <string_view>
 
+#include "TavrinCore/Platform/FileDescriptor.h"
+
 namespace tavrin::PackageImage {
 
 namespace {
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd = -1) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 // Opens the relative path below the folder; nothing on the way may leave it.
 int openBeneath(int folder, const char* relative) {
@@ -64,7 +50,7 @@ int openBeneath(int folder, const char* relative) {
 }
 
 std::optional<std::string> readCandidate(int package, const char* relative) {
-    const Descriptor file(openBeneath(package, relative));
+    const FileDescriptor file(openBeneath(package, relative));
     struct stat status {};
     if (file.get() < 0 || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < 0 ||
         static_cast<std::size_t>(status.st_size) > maxBytes) {
@@ -93,7 +79,7 @@ std::optional<std::string> readCandidate(int package, const char* relative) {
 }  // namespace
 
 std::optional<std::string> read(const std::filesystem::path& package) {
-    const Descriptor folder(::open(package.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const FileDescriptor folder(::open(package.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.get() < 0) {
         return std::nullopt;
     }
