@@ -1,6 +1,8 @@
 // Draws Tavrin's own device frames, wallpapers and cursor sets into a resources folder:
 //   tavrin-artwork <Resources> [--openings <file>]
 // --openings also writes the screen opening of every device frame, for the tests that measure them.
+//   tavrin-artwork --contact-sheets <Resources> <folder>
+// writes a picture per group of the artwork into the folder, for a person to look over.
 
 #include <QGuiApplication>
 #include <QImageWriter>
@@ -14,6 +16,7 @@
 #include <map>
 #include <string>
 
+#include "ContactSheets.h"
 #include "CursorSetArtwork.h"
 #include "DeviceArtwork.h"
 #include "WallpaperArtwork.h"
@@ -57,8 +60,8 @@ void wallpapers(const fs::path& folder) {
         for (const auto& design : wallpaperDesigns()) {
             if (design.group == group) {
                 order += design.file.toStdString() + "\n";
-                writeImage(design.draw(1920, 1080), folder / group.toStdString() / design.file.toStdString(), "jpeg",
-                           88);
+                writeImage(dithered(design.draw(3840, 2160)), folder / group.toStdString() / design.file.toStdString(),
+                           "jpeg", 97);
             }
         }
         writeText(folder / group.toStdString() / "order.txt", order);
@@ -103,8 +106,22 @@ void cursors(const fs::path& folder) {
 int main(int argc, char** argv) {
     QGuiApplication application(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <Resources> [--openings <file>]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <Resources> [--openings <file>]\n       %s --contact-sheets <Resources> <folder>\n",
+                     argv[0], argv[0]);
         return 2;
+    }
+    if (std::string(argv[1]) == "--contact-sheets") {
+        if (argc != 4) {
+            std::fprintf(stderr, "usage: %s --contact-sheets <Resources> <folder>\n", argv[0]);
+            return 2;
+        }
+        try {
+            writeContactSheets(argv[2], argv[3]);
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "%s\n", error.what());
+            return 1;
+        }
+        return 0;
     }
     const fs::path resources = argv[1];
     std::optional<fs::path> openings;

@@ -111,9 +111,17 @@ std::vector<Glyph> glyphs() {
     auto hand = [](bool closed) {
         return [closed](const Style& s) {
             if (closed) {
-                return path("M9 13 C9 11 12 11 12 13 C12 11 15 11 15 13 C15 11 18 11 18 13 C18 11 21 11 21 13 "
-                            "C21 11.5 24 11.5 24 13.5 L24 21 C24 25.5 21.5 28 17.5 28 L14.5 28 C11 28 9 25.5 9 22 Z",
-                            s, 1.3);
+                // A fist seen from the back: four curled fingers with their knuckle lines and the thumb folded
+                // across the front.
+                return path("M8.5 14 C8.5 11.6 11.6 11.4 12 13 C12.2 10.8 15.3 10.8 15.5 13 C15.7 10.8 18.8 10.8 19 13 "
+                            "C19.2 11 22.3 11.2 22.5 13.4 C23 12.4 25.5 12.8 25.5 15 L25.5 21 C25.5 25.5 22.5 28.5 18 28.5 "
+                            "L15 28.5 C11 28.5 8.5 25.8 8.5 22 Z",
+                            s, 1.3) +
+                       QStringLiteral("<path d=\"M12 13 L12 16.5 M15.5 13 L15.5 16.5 M19 13 L19 16.5 M22.5 13.4 L22.5 16.5 "
+                                      "M8.8 18.2 C11 17.6 13.5 18 15.2 19.6 C16 20.4 15.4 21.6 14.2 21.2 L11.5 20.4\" "
+                                      "fill=\"none\" stroke=\"%1\" stroke-width=\"1.1\" stroke-linecap=\"round\" "
+                                      "stroke-linejoin=\"round\"/>\n")
+                           .arg(s.stroke);
             }
             return path("M9.5 14 L9.5 6.5 C9.5 5 12.5 5 12.5 6.5 L12.5 12 L12.5 4.5 C12.5 3 15.5 3 15.5 4.5 L15.5 12 "
                         "L15.5 5 C15.5 3.5 18.5 3.5 18.5 5 L18.5 12.5 L18.5 7.5 C18.5 6 21.5 6 21.5 7.5 L21.5 20 "
@@ -125,13 +133,21 @@ std::vector<Glyph> glyphs() {
     add("openhand", 16, 16, hand(false));
     add("closedhand", 16, 16, hand(true));
 
+    // The I-beam is drawn in the set's darker colour so that it reads on white; the "stroke" twins add an outline in
+    // the lighter colour behind the shape, for dark backgrounds.
     auto ibeam = [](double angle, bool stroke) {
         return [angle, stroke](const Style& s) {
-            const QString data = stroke ? "M11 5 L21 5 L21 7 L17 7 L17 25 L21 25 L21 27 L11 27 L11 25 L15 25 L15 7 "
-                                          "L11 7 Z"
-                                        : "M12 5 L20 5 L20 6.5 L16.8 6.5 L16.8 25.5 L20 25.5 L20 27 L12 27 L12 25.5 "
-                                          "L15.2 25.5 L15.2 6.5 L12 6.5 Z";
-            return turned(path(data, s, 1.2), angle);
+            const QString data = "M11.5 5 L20.5 5 L20.5 7 L17.1 7 L17.1 25 L20.5 25 L20.5 27 L11.5 27 L11.5 25 L14.9 25 "
+                                 "L14.9 7 L11.5 7 Z";
+            const QString dark = s.fill == "#ffffff" ? s.stroke : s.fill;
+            const QString light = s.fill == "#ffffff" ? s.fill : s.stroke;
+            if (!stroke) {
+                return turned(QStringLiteral("<path d=\"%1\" fill=\"%2\"/>\n").arg(data, dark), angle);
+            }
+            return turned(QStringLiteral("<path d=\"%1\" fill=\"%2\" stroke=\"%3\" stroke-width=\"2.4\" "
+                                         "stroke-linejoin=\"round\" paint-order=\"stroke\"/>\n")
+                              .arg(data, dark, light),
+                          angle);
         };
     };
     add("ibeam", 16, 16, ibeam(0, false));
@@ -233,16 +249,25 @@ std::vector<Glyph> glyphs() {
                               "<path d=\"M19.5 20.5 L26.5 20.5 M19.5 22.5 L26.5 22.5 M19.5 24.5 L26.5 24.5\" "
                               "stroke=\"#1d1d1f\" stroke-width=\"1\"/>\n");
     });
+    // A lens and handle with an outline in the set's other colour all round, so that the glass shows on white and
+    // on dark; outlines go first and the fills over them, which joins ring and handle cleanly.
     auto magnifier = [](bool in) {
         return [in](const Style& s) {
-            QString out = QStringLiteral("<path d=\"M19 19 L27.5 27.5\" stroke=\"%1\" stroke-width=\"5\" "
+            const QString dark = s.fill == "#ffffff" ? s.stroke : s.fill;
+            const QString light = s.fill == "#ffffff" ? s.fill : s.stroke;
+            const QString outline = s.fill == "#ffffff" ? dark : light;
+            const QString body = s.fill == "#ffffff" ? light : dark;
+            QString out = QStringLiteral("<path d=\"M19.4 19.4 L27.5 27.5\" stroke=\"%1\" stroke-width=\"5.4\" "
                                          "stroke-linecap=\"round\"/>\n"
-                                         "<path d=\"M19 19 L27.5 27.5\" stroke=\"%2\" stroke-width=\"2.6\" "
+                                         "<circle cx=\"13\" cy=\"13\" r=\"9\" fill=\"none\" stroke=\"%1\" "
+                                         "stroke-width=\"4.6\"/>\n"
+                                         "<path d=\"M19.4 19.4 L27.5 27.5\" stroke=\"%2\" stroke-width=\"2.8\" "
                                          "stroke-linecap=\"round\"/>\n"
-                                         "<circle cx=\"13\" cy=\"13\" r=\"9\" fill=\"#ffffff\" fill-opacity=\"0.9\" "
+                                         "<circle cx=\"13\" cy=\"13\" r=\"9\" fill=\"#ffffff\" fill-opacity=\"0.92\" "
                                          "stroke=\"%2\" stroke-width=\"2\"/>\n")
-                              .arg(s.stroke, s.fill);
-            out += QStringLiteral("<path d=\"M9 13 L17 13%1\" stroke=\"#1d1d1f\" stroke-width=\"2\"/>\n")
+                              .arg(outline, body);
+            out += QStringLiteral("<path d=\"M9 13 L17 13%1\" stroke=\"#1d1d1f\" stroke-width=\"2\" "
+                                  "stroke-linecap=\"round\"/>\n")
                        .arg(in ? " M13 9 L13 17" : "");
             return out;
         };

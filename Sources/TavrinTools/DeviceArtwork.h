@@ -11,8 +11,7 @@ namespace tavrin::artwork {
 
 struct DeviceColour {
     QString name;
-    QColor edge;   // the outer band of the body
-    QColor bezel;  // the band around the screen
+    QColor edge;  // the metal of the body; the glass around the screen is black in every colour
 };
 
 struct DeviceDesign {

@@ -15,7 +15,9 @@ struct WallpaperDesign {
 
 // The built-in wallpapers, in their display order within each group.
 const std::vector<WallpaperDesign>& wallpaperDesigns();
-// The group folders in display order.
+// The group folders in display order: Tavrin's own designs first.
 std::vector<QString> wallpaperGroups();
+// The picture quantised to 8 bits per channel with noise, so that gradients don't band.
+QImage dithered(const QImage& image);
 
 }  // namespace tavrin::artwork

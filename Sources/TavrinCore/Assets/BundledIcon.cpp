@@ -1,7 +1,9 @@
 #include "TavrinCore/Assets/BundledIcon.h"
 
+#include <QGuiApplication>
 #include <QIconEngine>
 #include <QPainter>
+#include <QPalette>
 
 #include <cmath>
 #include <map>
@@ -18,7 +20,20 @@ namespace {
 constexpr std::array<std::string_view, 7> kRawValues = {"mode-display", "mode-window",   "mode-area", "mode-device",
                                                         "status-tavrin", "background", "add-clip"};
 
-// Draws an SVG document at whatever size the icon is asked for.
+// The theme's text colour for an icon in this mode, so that the icons read on light and dark panels alike.
+QColor tint(QIcon::Mode mode) {
+    const QPalette palette = QGuiApplication::palette();
+    switch (mode) {
+    case QIcon::Disabled:
+        return palette.color(QPalette::Disabled, QPalette::WindowText);
+    case QIcon::Selected:
+        return palette.color(QPalette::Active, QPalette::HighlightedText);
+    default:
+        return palette.color(QPalette::Active, QPalette::WindowText);
+    }
+}
+
+// Draws an SVG document at whatever size the icon is asked for, its coverage filled with the theme's tint.
 class SVGIconEngine : public QIconEngine {
 public:
     explicit SVGIconEngine(SVGImage document) : document_(std::move(document)) {}
@@ -30,10 +45,16 @@ public:
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
         return scaledPixmap(size, mode, state, 1.0);
     }
-    QPixmap scaledPixmap(const QSize& size, QIcon::Mode, QIcon::State, qreal scale) override {
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State, qreal scale) override {
         const int width = static_cast<int>(std::lround(size.width() * scale));
         const int height = static_cast<int>(std::lround(size.height() * scale));
-        const auto image = document_.render(std::max(1, width), std::max(1, height));
+        auto image = document_.render(std::max(1, width), std::max(1, height));
+        if (image) {
+            *image = image->convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            QPainter painter(&*image);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            painter.fillRect(image->rect(), tint(mode));
+        }
         QPixmap pixmap = image ? QPixmap::fromImage(*image) : QPixmap();
         pixmap.setDevicePixelRatio(scale);
         return pixmap;

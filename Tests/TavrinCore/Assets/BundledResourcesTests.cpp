@@ -2,6 +2,8 @@
 
 #include <QFont>
 #include <QFontInfo>
+#include <QGuiApplication>
+#include <QPalette>
 
 #include "Support/TemporaryDirectory.h"
 #include "TavrinCore/Assets/BrandFont.h"
@@ -63,6 +65,33 @@ TEST(BundledIcon, RawValuesAndShippedIcons) {
     }
 }
 
+// Icons take the theme's text colour, so a light stroke on a dark panel and a dark one on a light panel.
+TEST(BundledIcon, StrokesTakeTheThemesTextColour) {
+    const QPalette original = QGuiApplication::palette();
+    for (const QColor text : {QColor(245, 245, 247), QColor(29, 29, 31)}) {
+        QPalette palette = original;
+        palette.setColor(QPalette::WindowText, text);
+        QGuiApplication::setPalette(palette);
+        const QImage drawn = BundledIcon(BundledIcon::statusTavrin)
+                                 .image()
+                                 ->pixmap(BundledIcon::size * 4)
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_ARGB32);
+        int opaque = 0;
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x) {
+                const QRgb pixel = drawn.pixel(x, y);
+                if (qAlpha(pixel) == 255) {
+                    ++opaque;
+                    EXPECT_EQ(QColor(pixel), text) << x << "," << y;
+                }
+            }
+        }
+        EXPECT_GT(opaque, 50);
+    }
+    QGuiApplication::setPalette(original);
+}
+
 TEST(BundledIcon, MissingFileIsTriedAgain) {
     TemporaryDirectory folder;
     fs::create_directories(folder / "Icons");
@@ -91,7 +120,7 @@ TEST(BrandFont, RegistersFontFilesOnly) {
     ASSERT_EQ(BrandFont::display(), "SpaceGrotesk-Bold");
     QFont font(QString::fromStdString(*BrandFont::display()));
     font.setWeight(QFont::Bold);
-    EXPECT_EQ(QFontInfo(font).family(), "Inter") << "the shipped stand-in is found";
+    EXPECT_TRUE(QFontInfo(font).family().startsWith("Space Grotesk")) << QFontInfo(font).family().toStdString();
 }
 
 }  // namespace

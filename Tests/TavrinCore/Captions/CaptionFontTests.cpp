@@ -57,7 +57,7 @@ TEST(CaptionFont, TakesTheFontFilesOrFallsBackToTheSystemDesigns) {
     CaptionFont::Loader bundled(*resources);
     EXPECT_EQ(familyOf(CaptionFont(CaptionFont::serif).font(40, CaptionTextWeight::regular, bundled)),
               bundled.family("InstrumentSerif-Regular.ttf").value_or("none"));
-    EXPECT_EQ(familyOf(CaptionFont(CaptionFont::mono).font(40, CaptionTextWeight::regular, bundled)), "JetBrains Mono");
+    EXPECT_EQ(familyOf(CaptionFont(CaptionFont::mono).font(40, CaptionTextWeight::regular, bundled)), "Geist Mono");
 
     CaptionFont::Loader missing(std::nullopt);
     const QString serif = familyOf(CaptionFont(CaptionFont::serif).font(40, CaptionTextWeight::bold, missing));

@@ -4,8 +4,12 @@
 
 #include "CompositorTestSupport.h"
 #include "Support/GoldenFile.h"
+#include "TavrinCore/Assets/AssetLibrary.h"
+#include "TavrinCore/Assets/DeviceFrames.h"
 #include "TavrinCore/Model/FrameLayout.h"
 #include "TavrinCore/Model/OutputConfig.h"
+#include "TavrinCore/Platform/BundledResources.h"
+#include "TavrinCore/Render/BackgroundPicture.h"
 #include "TavrinCore/Render/MaskRenderer.h"
 #include "TavrinCore/Render/ScreenLayer.h"
 
@@ -118,6 +122,64 @@ TEST_F(ScreenGoldens, HighlightAndCoversOnTheScreen) {
                                                 screen, *renderer);
     masked = MaskRenderer::apply({highlight, cover}, masked, {192, 108});
     expectGolden("screen-masks-covers", state, inputs(masked));
+}
+
+// Built-in device art on the default wallpaper at 640 × 360, large enough to judge corners, bands and buttons.
+TEST_F(ScreenGoldens, DeviceFramesOnTheDefaultWallpaper) {
+    OutputConfig output;
+    output.aspectRatio = "16:9";
+    const FrameLayout wide = FrameLayout::make({1920, 1080}, output, 360);
+    const Size canvas = wide.canvas;
+    const auto wallpapers = BundledResources::directory("Wallpapers");
+    ASSERT_TRUE(wallpapers);
+    AssetLibrary library(*wallpapers, DesktopPictures{}, folder / "built-in-cache");
+    StylesConfig defaults;
+    ASSERT_EQ(defaults.background.systemName, "macOS/san-francisco-dark.jpg");
+    const auto picture = BackgroundPicture::resolve(defaults.background, std::nullopt, library);
+    ASSERT_TRUE(picture) << "the default wallpaper is built in";
+    const GPUImage backdrop = compositor->background(defaults.background, canvas, picture, std::nullopt, nullptr);
+
+    struct Case {
+        const char* golden;
+        const char* device;
+        double height;  // of the device art on the canvas
+    } cases[] = {{"device-phone-sand", "Phone Sand", 330}, {"device-laptop-silver", "Laptop Silver", 300}};
+    for (const auto& c : cases) {
+        const auto device = DeviceFrames::shared().frame(c.device);
+        ASSERT_TRUE(device) << c.device;
+        const double width = c.height * device->size.width / device->size.height;
+        const Rect placement((canvas.width - width) / 2, (canvas.height - c.height) / 2, width, c.height);
+        FrameState state(0, {}, std::nullopt, false);
+        state.device = device;
+        FrameCompositor::ShadowInputs shadow = testing::shadowInputs(backdrop);
+        shadow.canvas = canvas;
+        shadow.deviceRect = placement;
+        shadow.clipRect = placement;
+        shadow.stage = Rect(0, 0, canvas.width, canvas.height);
+        shadow.u = canvas.height / 1080;
+        shadow.layoutUnit = wide.unit;
+        shadow.restRect = placement;
+        shadow.screenContent = placement;
+        const GPUImage shadowed = compositor->shadowedBackdrop(shadow, styles.shadow, state);
+        ScreenLayer::Inputs in = inputs(screen);
+        in.canvasHeight = canvas.height;
+        in.layoutUnit = wide.unit;
+        in.stageUnit = canvas.height / 1080;
+        ScreenLayer layer(renderer);
+        layer.begin(state, std::move(in));
+        const QImage drawn =
+            renderer->readImage(layer.draw(placement, std::nullopt, 1, shadowed), Rect(0, 0, canvas.width, canvas.height));
+        const std::string path =
+            std::string(TAVRIN_SOURCE_DIR) + "/Tests/TavrinCore/Render/Golden/" + c.golden + ".png";
+        if (testing::GoldenFile::updating()) {
+            testing::GoldenFile::write(path, drawn);
+            continue;
+        }
+        const QImage golden = QImageReader(QString::fromStdString(path)).read();
+        ASSERT_FALSE(golden.isNull()) << path << " is missing; make it with TAVRIN_UPDATE_GOLDENS=1 and look at it";
+        const auto difference = testing::compareImages(drawn, golden);
+        EXPECT_LE(difference.maximum, 3) << c.golden << ": " << difference.describe();
+    }
 }
 
 }  // namespace
