@@ -19,8 +19,8 @@
 #include "ContactSheets.h"
 #include "CursorSetArtwork.h"
 #include "DeviceArtwork.h"
-#include "WallpaperArtwork.h"
 #include "TavrinCore/Platform/AtomicFile.h"
+#include "WallpaperArtwork.h"
 
 namespace fs = std::filesystem;
 using namespace tavrin;
@@ -80,8 +80,8 @@ void devices(const fs::path& folder, const std::optional<fs::path>& openingsFile
             const auto drawing = drawDevice(design, colour);
             const QString key = design.name + " " + colour.name;
             writeImage(drawing.image, folder / (key.toStdString() + ".png"), "png", 0);
-            openings[key] = QJsonArray{drawing.opening.x(), drawing.opening.y(), drawing.opening.width(),
-                                       drawing.opening.height()};
+            openings[key] =
+                QJsonArray{drawing.opening.x(), drawing.opening.y(), drawing.opening.width(), drawing.opening.height()};
         }
         catalogue.append(QJsonObject{{"name", design.name},
                                      {"colors", colours},
@@ -106,7 +106,8 @@ void cursors(const fs::path& folder) {
 int main(int argc, char** argv) {
     QGuiApplication application(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <Resources> [--openings <file>]\n       %s --contact-sheets <Resources> <folder>\n",
+        std::fprintf(stderr,
+                     "usage: %s <Resources> [--openings <file>]\n       %s --contact-sheets <Resources> <folder>\n",
                      argv[0], argv[0]);
         return 2;
     }

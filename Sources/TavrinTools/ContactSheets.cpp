@@ -22,7 +22,9 @@ namespace {
 constexpr int kLabel = 22;
 constexpr int kGap = 16;
 
-QString text(const fs::path& path) { return QString::fromStdString(path.string()); }
+QString text(const fs::path& path) {
+    return QString::fromStdString(path.string());
+}
 
 QImage readImage(const fs::path& file) {
     QImageReader reader(text(file));
@@ -108,8 +110,7 @@ void devices(const fs::path& resources, const fs::path& output) {
     Sheet sheet(2400, QColor("#6b6e75"));
     for (const auto& file : filesIn(resources / "Devices", "*.png")) {
         const QImage picture = readImage(file);
-        sheet.add(QString::fromStdString(file.stem().string()),
-                  picture.scaledToHeight(420, Qt::SmoothTransformation));
+        sheet.add(QString::fromStdString(file.stem().string()), picture.scaledToHeight(420, Qt::SmoothTransformation));
     }
     // Corners and buttons at their own size.
     for (const auto& name : {"Phone Sand", "Laptop Silver", "Display Graphite"}) {

@@ -24,9 +24,13 @@ struct Glyph {
     std::function<QString(const Style&)> body;
 };
 
-QString number(double value) { return QString::number(std::round(value * 1000) / 1000, 'g', 8); }
+QString number(double value) {
+    return QString::number(std::round(value * 1000) / 1000, 'g', 8);
+}
 
-QString percent(double value, double extent) { return number(std::round(value / extent * 10000) / 100); }
+QString percent(double value, double extent) {
+    return number(std::round(value / extent * 10000) / 100);
+}
 
 QString shadowFilter(double width, double height) {
     return QStringLiteral(
@@ -46,8 +50,9 @@ QString shadowFilter(double width, double height) {
 }
 
 QString document(const Glyph& glyph, const Style& style) {
-    QString svg = QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%2\" "
-                                 "viewBox=\"0 0 %1 %2\">\n")
+    QString svg = QStringLiteral(
+                      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%2\" "
+                      "viewBox=\"0 0 %1 %2\">\n")
                       .arg(number(glyph.width), number(glyph.height));
     if (style.shadow) {
         svg += "<defs>\n" + shadowFilter(glyph.width, glyph.height) + "</defs>\n<g filter=\"url(#shadow)\">\n";
@@ -79,7 +84,9 @@ QString doubleArrowData() {
     return "M3 16 L9 10 L9 14 L23 14 L23 10 L29 16 L23 22 L23 18 L9 18 L9 22 Z";
 }
 
-QString singleArrowData() { return "M4 16 L11 9 L11 14 L26 14 L26 18 L11 18 L11 23 Z"; }
+QString singleArrowData() {
+    return "M4 16 L11 9 L11 14 L26 14 L26 18 L11 18 L11 23 Z";
+}
 
 QString turned(const QString& content, double angle) {
     return QStringLiteral("<g transform=\"rotate(%1 16 16)\">\n%2</g>\n").arg(number(angle), content);
@@ -87,9 +94,10 @@ QString turned(const QString& content, double angle) {
 
 // A small round badge at the lower right holding a white mark.
 QString badge(const QString& colour, const QString& mark) {
-    return QStringLiteral("<circle cx=\"23\" cy=\"23\" r=\"6.5\" fill=\"%1\" stroke=\"#ffffff\" stroke-width=\"1.3\"/>\n"
-                          "<path d=\"%2\" fill=\"none\" stroke=\"#ffffff\" stroke-width=\"1.8\" "
-                          "stroke-linecap=\"round\"/>\n")
+    return QStringLiteral(
+               "<circle cx=\"23\" cy=\"23\" r=\"6.5\" fill=\"%1\" stroke=\"#ffffff\" stroke-width=\"1.3\"/>\n"
+               "<path d=\"%2\" fill=\"none\" stroke=\"#ffffff\" stroke-width=\"1.8\" "
+               "stroke-linecap=\"round\"/>\n")
         .arg(colour, mark);
 }
 
@@ -103,31 +111,36 @@ std::vector<Glyph> glyphs() {
     };
 
     add("pointinghand", 13, 4, [](const Style& s) {
-        return path("M11 4.5 C11 3 14.5 3 14.5 4.5 L14.5 14 L16 14 L16 12.5 C16 11 19.2 11 19.2 12.5 L19.2 14.5 "
-                    "C19.2 13 22.4 13 22.4 14.5 L22.4 16 C22.4 14.6 25.5 14.6 25.5 16 L25.5 23 C25.5 26.5 23 29 19.5 29 "
-                    "L15.5 29 C13 29 11.6 27.8 10.3 26 L6.5 20 C5.6 18.6 7.6 16.8 9 18 L11 20 Z",
-                    s, 1.3);
+        return path(
+            "M11 4.5 C11 3 14.5 3 14.5 4.5 L14.5 14 L16 14 L16 12.5 C16 11 19.2 11 19.2 12.5 L19.2 14.5 "
+            "C19.2 13 22.4 13 22.4 14.5 L22.4 16 C22.4 14.6 25.5 14.6 25.5 16 L25.5 23 C25.5 26.5 23 29 19.5 29 "
+            "L15.5 29 C13 29 11.6 27.8 10.3 26 L6.5 20 C5.6 18.6 7.6 16.8 9 18 L11 20 Z",
+            s, 1.3);
     });
     auto hand = [](bool closed) {
         return [closed](const Style& s) {
             if (closed) {
                 // A fist seen from the back: four curled fingers with their knuckle lines and the thumb folded
                 // across the front.
-                return path("M8.5 14 C8.5 11.6 11.6 11.4 12 13 C12.2 10.8 15.3 10.8 15.5 13 C15.7 10.8 18.8 10.8 19 13 "
-                            "C19.2 11 22.3 11.2 22.5 13.4 C23 12.4 25.5 12.8 25.5 15 L25.5 21 C25.5 25.5 22.5 28.5 18 28.5 "
-                            "L15 28.5 C11 28.5 8.5 25.8 8.5 22 Z",
-                            s, 1.3) +
-                       QStringLiteral("<path d=\"M12 13 L12 16.5 M15.5 13 L15.5 16.5 M19 13 L19 16.5 M22.5 13.4 L22.5 16.5 "
-                                      "M8.8 18.2 C11 17.6 13.5 18 15.2 19.6 C16 20.4 15.4 21.6 14.2 21.2 L11.5 20.4\" "
-                                      "fill=\"none\" stroke=\"%1\" stroke-width=\"1.1\" stroke-linecap=\"round\" "
-                                      "stroke-linejoin=\"round\"/>\n")
+                return path(
+                           "M8.5 14 C8.5 11.6 11.6 11.4 12 13 C12.2 10.8 15.3 10.8 15.5 13 C15.7 10.8 18.8 10.8 19 13 "
+                           "C19.2 11 22.3 11.2 22.5 13.4 C23 12.4 25.5 12.8 25.5 15 L25.5 21 C25.5 25.5 22.5 28.5 18 "
+                           "28.5 "
+                           "L15 28.5 C11 28.5 8.5 25.8 8.5 22 Z",
+                           s, 1.3) +
+                       QStringLiteral(
+                           "<path d=\"M12 13 L12 16.5 M15.5 13 L15.5 16.5 M19 13 L19 16.5 M22.5 13.4 L22.5 16.5 "
+                           "M8.8 18.2 C11 17.6 13.5 18 15.2 19.6 C16 20.4 15.4 21.6 14.2 21.2 L11.5 20.4\" "
+                           "fill=\"none\" stroke=\"%1\" stroke-width=\"1.1\" stroke-linecap=\"round\" "
+                           "stroke-linejoin=\"round\"/>\n")
                            .arg(s.stroke);
             }
-            return path("M9.5 14 L9.5 6.5 C9.5 5 12.5 5 12.5 6.5 L12.5 12 L12.5 4.5 C12.5 3 15.5 3 15.5 4.5 L15.5 12 "
-                        "L15.5 5 C15.5 3.5 18.5 3.5 18.5 5 L18.5 12.5 L18.5 7.5 C18.5 6 21.5 6 21.5 7.5 L21.5 20 "
-                        "L23 16.5 C23.7 15 26.5 15.8 25.8 17.6 L23 25 C21.8 27.6 19.8 29 17 29 L14.5 29 "
-                        "C11.5 29 9.5 26.5 9.5 23 Z",
-                        s, 1.3);
+            return path(
+                "M9.5 14 L9.5 6.5 C9.5 5 12.5 5 12.5 6.5 L12.5 12 L12.5 4.5 C12.5 3 15.5 3 15.5 4.5 L15.5 12 "
+                "L15.5 5 C15.5 3.5 18.5 3.5 18.5 5 L18.5 12.5 L18.5 7.5 C18.5 6 21.5 6 21.5 7.5 L21.5 20 "
+                "L23 16.5 C23.7 15 26.5 15.8 25.8 17.6 L23 25 C21.8 27.6 19.8 29 17 29 L14.5 29 "
+                "C11.5 29 9.5 26.5 9.5 23 Z",
+                s, 1.3);
         };
     };
     add("openhand", 16, 16, hand(false));
@@ -137,8 +150,9 @@ std::vector<Glyph> glyphs() {
     // the lighter colour behind the shape, for dark backgrounds.
     auto ibeam = [](double angle, bool stroke) {
         return [angle, stroke](const Style& s) {
-            const QString data = "M11.5 5 L20.5 5 L20.5 7 L17.1 7 L17.1 25 L20.5 25 L20.5 27 L11.5 27 L11.5 25 L14.9 25 "
-                                 "L14.9 7 L11.5 7 Z";
+            const QString data =
+                "M11.5 5 L20.5 5 L20.5 7 L17.1 7 L17.1 25 L20.5 25 L20.5 27 L11.5 27 L11.5 25 L14.9 25 "
+                "L14.9 7 L11.5 7 Z";
             const QString dark = s.fill == "#ffffff" ? s.stroke : s.fill;
             const QString light = s.fill == "#ffffff" ? s.fill : s.stroke;
             if (!stroke) {
@@ -174,23 +188,31 @@ std::vector<Glyph> glyphs() {
     add("crosshair", 16, 16, plus(13, 1.6));
     add("cell", 16, 16, plus(9, 6));
     add("screenshotselection", 16, 16, [plus](const Style& s) {
-        return plus(12, 1.6)(s) + path("M4 4 L10 4 L10 6 L6 6 L6 10 L4 10 Z M28 28 L22 28 L22 26 L26 26 L26 22 "
-                                       "L28 22 Z",
-                                       s, 1);
+        return plus(12, 1.6)(s) + path(
+                                      "M4 4 L10 4 L10 6 L6 6 L6 10 L4 10 Z M28 28 L22 28 L22 26 L26 26 L26 22 "
+                                      "L28 22 Z",
+                                      s, 1);
     });
     add("screenshotwindow", 16, 16, [](const Style& s) {
-        return path("M5 11 L10 11 L12 8 L20 8 L22 11 L27 11 C28 11 28.5 11.5 28.5 12.5 L28.5 24 C28.5 25 28 25.5 27 25.5 "
-                    "L5 25.5 C4 25.5 3.5 25 3.5 24 L3.5 12.5 C3.5 11.5 4 11 5 11 Z",
-                    s, 1.3) +
-               QStringLiteral("<circle cx=\"16\" cy=\"18\" r=\"4.3\" fill=\"none\" stroke=\"%1\" stroke-width=\"1.8\"/>\n")
+        return path(
+                   "M5 11 L10 11 L12 8 L20 8 L22 11 L27 11 C28 11 28.5 11.5 28.5 12.5 L28.5 24 C28.5 25 28 25.5 27 "
+                   "25.5 "
+                   "L5 25.5 C4 25.5 3.5 25 3.5 24 L3.5 12.5 C3.5 11.5 4 11 5 11 Z",
+                   s, 1.3) +
+               QStringLiteral(
+                   "<circle cx=\"16\" cy=\"18\" r=\"4.3\" fill=\"none\" stroke=\"%1\" stroke-width=\"1.8\"/>\n")
                    .arg(s.stroke);
     });
 
     const struct {
         const char* type;
         double angle;
-    } doubles[] = {{"resizeleftright", 0},   {"resizeeastwest", 0},           {"resizeupdown", 90},
-                   {"resizenorthsouth", 90}, {"resizenortheastsouthwest", -45}, {"resizenorthwestsoutheast", 45}};
+    } doubles[] = {{"resizeleftright", 0},
+                   {"resizeeastwest", 0},
+                   {"resizeupdown", 90},
+                   {"resizenorthsouth", 90},
+                   {"resizenortheastsouthwest", -45},
+                   {"resizenorthwestsoutheast", 45}};
     for (const auto& item : doubles) {
         const double angle = item.angle;
         add(item.type, 16, 16, [angle](const Style& s) { return turned(path(doubleArrowData(), s, 1.3), angle); });
@@ -199,29 +221,33 @@ std::vector<Glyph> glyphs() {
     const struct {
         const char* type;
         double angle;
-    } singles[] = {{"resizeleft", 0},        {"resizewest", 0},       {"resizeright", 180},     {"resizeeast", 180},
-                   {"resizeup", 90},         {"resizenorth", 90},     {"resizedown", -90},      {"resizesouth", -90},
-                   {"resizenortheast", 135}, {"resizenorthwest", 45}, {"resizesoutheast", -135}, {"resizesouthwest", -45}};
+    } singles[] = {{"resizeleft", 0},       {"resizewest", 0},         {"resizeright", 180},
+                   {"resizeeast", 180},     {"resizeup", 90},          {"resizenorth", 90},
+                   {"resizedown", -90},     {"resizesouth", -90},      {"resizenortheast", 135},
+                   {"resizenorthwest", 45}, {"resizesoutheast", -135}, {"resizesouthwest", -45}};
     for (const auto& item : singles) {
         const double angle = item.angle;
         add(item.type, 16, 16, [angle](const Style& s) { return turned(path(singleArrowData(), s, 1.3), angle); });
     }
     add("move", 16, 16, [](const Style& s) {
-        return path("M16 2 L21 7 L17.5 7 L17.5 14.5 L25 14.5 L25 11 L30 16 L25 21 L25 17.5 L17.5 17.5 L17.5 25 L21 25 "
-                    "L16 30 L11 25 L14.5 25 L14.5 17.5 L7 17.5 L7 21 L2 16 L7 11 L7 14.5 L14.5 14.5 L14.5 7 L11 7 Z",
-                    s, 1.2);
+        return path(
+            "M16 2 L21 7 L17.5 7 L17.5 14.5 L25 14.5 L25 11 L30 16 L25 21 L25 17.5 L17.5 17.5 L17.5 25 L21 25 "
+            "L16 30 L11 25 L14.5 25 L14.5 17.5 L7 17.5 L7 21 L2 16 L7 11 L7 14.5 L14.5 14.5 L14.5 7 L11 7 Z",
+            s, 1.2);
     });
     add("notallowed", 16, 16, [](const Style& s) {
-        return QStringLiteral("<circle cx=\"16\" cy=\"16\" r=\"11\" fill=\"%1\" stroke=\"%2\" stroke-width=\"1.5\"/>\n"
-                              "<circle cx=\"16\" cy=\"16\" r=\"7.5\" fill=\"none\" stroke=\"#d9342b\" "
-                              "stroke-width=\"3\"/>\n"
-                              "<path d=\"M10.7 21.3 L21.3 10.7\" stroke=\"#d9342b\" stroke-width=\"3\"/>\n")
+        return QStringLiteral(
+                   "<circle cx=\"16\" cy=\"16\" r=\"11\" fill=\"%1\" stroke=\"%2\" stroke-width=\"1.5\"/>\n"
+                   "<circle cx=\"16\" cy=\"16\" r=\"7.5\" fill=\"none\" stroke=\"#d9342b\" "
+                   "stroke-width=\"3\"/>\n"
+                   "<path d=\"M10.7 21.3 L21.3 10.7\" stroke=\"#d9342b\" stroke-width=\"3\"/>\n")
             .arg(s.fill, s.stroke);
     });
     add("poof", 16, 16, [](const Style& s) {
-        return path("M9 20 C5 20 5 14 9 14 C9 9 15 8 17 11 C19 7 26 9 25 14 C29 14 29 21 24 21 C23 25 17 25 16 22 "
-                    "C14 25 8 24 9 20 Z",
-                    s, 1.4);
+        return path(
+            "M9 20 C5 20 5 14 9 14 C9 9 15 8 17 11 C19 7 26 9 25 14 C29 14 29 21 24 21 C23 25 17 25 16 22 "
+            "C14 25 8 24 9 20 Z",
+            s, 1.4);
     });
     auto spinner = [](double cx, double cy, double r) {
         const char* colours[] = {"#f4b400", "#0f9d58", "#4285f4", "#db4437"};
@@ -233,21 +259,26 @@ std::vector<Glyph> glyphs() {
                        .arg(number(cx), number(cy), number(cx + r * std::cos(a0)), number(cy + r * std::sin(a0)),
                             number(r), number(cx + r * std::cos(a1)), number(cy + r * std::sin(a1)), colours[i]);
         }
-        return out + QStringLiteral("<circle cx=\"%1\" cy=\"%2\" r=\"%3\" fill=\"none\" stroke=\"#ffffff\" "
-                                    "stroke-width=\"1\"/>\n")
+        return out + QStringLiteral(
+                         "<circle cx=\"%1\" cy=\"%2\" r=\"%3\" fill=\"none\" stroke=\"#ffffff\" "
+                         "stroke-width=\"1\"/>\n")
                          .arg(number(cx), number(cy), number(r));
     };
     add("beachball", 16, 16, [spinner](const Style&) { return spinner(16, 16, 10); });
-    add("busybutclickable", 6, 3, [spinner](const Style& s) { return path(arrowData(6, 3, 1.1), s) + spinner(23, 23, 6); });
-    add("help", 6, 3, arrowWith(badge("#3478f6", "M21 20.8 C21 18.6 25 18.6 25 20.8 C25 22.4 23 22.4 23 24 M23 26.6 L23 26.8")));
+    add("busybutclickable", 6, 3,
+        [spinner](const Style& s) { return path(arrowData(6, 3, 1.1), s) + spinner(23, 23, 6); });
+    add("help", 6, 3,
+        arrowWith(badge("#3478f6", "M21 20.8 C21 18.6 25 18.6 25 20.8 C25 22.4 23 22.4 23 24 M23 26.6 L23 26.8")));
     add("copy", 6, 3, arrowWith(badge("#2fa84f", "M23 19.6 L23 26.4 M19.6 23 L26.4 23")));
-    add("makealias", 6, 3, arrowWith(badge("#6b6f76", "M20 26 C20 21.5 22 20.5 26 20.5 M23.6 18.4 L26 20.5 L23.6 22.6")));
+    add("makealias", 6, 3,
+        arrowWith(badge("#6b6f76", "M20 26 C20 21.5 22 20.5 26 20.5 M23.6 18.4 L26 20.5 L23.6 22.6")));
     add("contextualmenu", 6, 3, [](const Style& s) {
         return path(arrowData(6, 3, 1.1), s) +
-               QStringLiteral("<rect x=\"17\" y=\"17\" width=\"12\" height=\"11\" rx=\"1.5\" fill=\"#ffffff\" "
-                              "stroke=\"#1d1d1f\" stroke-width=\"1\"/>\n"
-                              "<path d=\"M19.5 20.5 L26.5 20.5 M19.5 22.5 L26.5 22.5 M19.5 24.5 L26.5 24.5\" "
-                              "stroke=\"#1d1d1f\" stroke-width=\"1\"/>\n");
+               QStringLiteral(
+                   "<rect x=\"17\" y=\"17\" width=\"12\" height=\"11\" rx=\"1.5\" fill=\"#ffffff\" "
+                   "stroke=\"#1d1d1f\" stroke-width=\"1\"/>\n"
+                   "<path d=\"M19.5 20.5 L26.5 20.5 M19.5 22.5 L26.5 22.5 M19.5 24.5 L26.5 24.5\" "
+                   "stroke=\"#1d1d1f\" stroke-width=\"1\"/>\n");
     });
     // A lens and handle with an outline in the set's other colour all round, so that the glass shows on white and
     // on dark; outlines go first and the fills over them, which joins ring and handle cleanly.
@@ -257,17 +288,19 @@ std::vector<Glyph> glyphs() {
             const QString light = s.fill == "#ffffff" ? s.fill : s.stroke;
             const QString outline = s.fill == "#ffffff" ? dark : light;
             const QString body = s.fill == "#ffffff" ? light : dark;
-            QString out = QStringLiteral("<path d=\"M19.4 19.4 L27.5 27.5\" stroke=\"%1\" stroke-width=\"5.4\" "
-                                         "stroke-linecap=\"round\"/>\n"
-                                         "<circle cx=\"13\" cy=\"13\" r=\"9\" fill=\"none\" stroke=\"%1\" "
-                                         "stroke-width=\"4.6\"/>\n"
-                                         "<path d=\"M19.4 19.4 L27.5 27.5\" stroke=\"%2\" stroke-width=\"2.8\" "
-                                         "stroke-linecap=\"round\"/>\n"
-                                         "<circle cx=\"13\" cy=\"13\" r=\"9\" fill=\"#ffffff\" fill-opacity=\"0.92\" "
-                                         "stroke=\"%2\" stroke-width=\"2\"/>\n")
+            QString out = QStringLiteral(
+                              "<path d=\"M19.4 19.4 L27.5 27.5\" stroke=\"%1\" stroke-width=\"5.4\" "
+                              "stroke-linecap=\"round\"/>\n"
+                              "<circle cx=\"13\" cy=\"13\" r=\"9\" fill=\"none\" stroke=\"%1\" "
+                              "stroke-width=\"4.6\"/>\n"
+                              "<path d=\"M19.4 19.4 L27.5 27.5\" stroke=\"%2\" stroke-width=\"2.8\" "
+                              "stroke-linecap=\"round\"/>\n"
+                              "<circle cx=\"13\" cy=\"13\" r=\"9\" fill=\"#ffffff\" fill-opacity=\"0.92\" "
+                              "stroke=\"%2\" stroke-width=\"2\"/>\n")
                               .arg(outline, body);
-            out += QStringLiteral("<path d=\"M9 13 L17 13%1\" stroke=\"#1d1d1f\" stroke-width=\"2\" "
-                                  "stroke-linecap=\"round\"/>\n")
+            out += QStringLiteral(
+                       "<path d=\"M9 13 L17 13%1\" stroke=\"#1d1d1f\" stroke-width=\"2\" "
+                       "stroke-linecap=\"round\"/>\n")
                        .arg(in ? " M13 9 L13 17" : "");
             return out;
         };

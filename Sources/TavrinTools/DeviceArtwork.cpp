@@ -18,7 +18,9 @@ namespace {
 // display's stand, would shrink the measured body and the shadow cast from it).
 constexpr int kMargin = 4;
 
-int px(double value) { return static_cast<int>(std::lround(value)); }
+int px(double value) {
+    return static_cast<int>(std::lround(value));
+}
 
 QPainterPath rounded(const QRectF& rect, double radius) {
     QPainterPath path;
@@ -79,7 +81,8 @@ void drawGlass(QPainter& painter, const QRectF& glass, double radius) {
     sheen.lineTo(glass.left() + glass.width() * 0.62, glass.top());
     sheen.lineTo(glass.left(), glass.top() + glass.height() * 0.42);
     sheen.closeSubpath();
-    QLinearGradient fade(glass.topLeft(), QPointF(glass.left() + glass.width() * 0.3, glass.top() + glass.height() * 0.2));
+    QLinearGradient fade(glass.topLeft(),
+                         QPointF(glass.left() + glass.width() * 0.3, glass.top() + glass.height() * 0.2));
     fade.setColorAt(0, QColor(255, 255, 255, 34));
     fade.setColorAt(1, QColor(255, 255, 255, 0));
     painter.fillPath(sheen, fade);
@@ -163,7 +166,8 @@ DeviceDrawing handheld(const DeviceDesign& design, const DeviceColour& colour) {
             drawButton(painter, QRectF(body.right() + 1 - band * 0.4, body.top() + bodyH * 0.16, depth, bodyH * 0.045),
                        colour.edge);
         } else {
-            drawButton(painter, QRectF(body.left() - button, body.top() + bodyH * 0.12, depth, bodyH * 0.1), colour.edge);
+            drawButton(painter, QRectF(body.left() - button, body.top() + bodyH * 0.12, depth, bodyH * 0.1),
+                       colour.edge);
             drawButton(painter, QRectF(body.left() + bodyW * 0.1, body.top() - button, bodyW * 0.045, depth),
                        colour.edge);
             drawButton(painter, QRectF(body.left() + bodyW * 0.16, body.top() - button, bodyW * 0.045, depth),
@@ -307,15 +311,35 @@ DeviceDrawing display(const DeviceDesign& design, const DeviceColour& colour) {
 
 const std::vector<DeviceDesign>& deviceDesigns() {
     static const std::vector<DeviceDesign> designs = {
-        {"Phone", DeviceDesign::Kind::phone, 393, 852, 4,
+        {"Phone",
+         DeviceDesign::Kind::phone,
+         393,
+         852,
+         4,
          {{"Graphite", QColor("#4a4d53")}, {"Silver", QColor("#cfd2d6")}, {"Sand", QColor("#cfa26c")}}},
-        {"Tablet", DeviceDesign::Kind::tablet, 820, 1180, 4,
+        {"Tablet",
+         DeviceDesign::Kind::tablet,
+         820,
+         1180,
+         4,
          {{"Graphite", QColor("#55585e")}, {"Silver", QColor("#cdd0d4")}}},
-        {"Tablet Landscape", DeviceDesign::Kind::tablet, 1180, 820, 4,
+        {"Tablet Landscape",
+         DeviceDesign::Kind::tablet,
+         1180,
+         820,
+         4,
          {{"Graphite", QColor("#55585e")}, {"Silver", QColor("#cdd0d4")}}},
-        {"Laptop", DeviceDesign::Kind::laptop, 1440, 900, 4,
+        {"Laptop",
+         DeviceDesign::Kind::laptop,
+         1440,
+         900,
+         4,
          {{"Graphite", QColor("#5a5d63")}, {"Silver", QColor("#c9ccd0")}}},
-        {"Display", DeviceDesign::Kind::display, 1600, 900, 4,
+        {"Display",
+         DeviceDesign::Kind::display,
+         1600,
+         900,
+         4,
          {{"Graphite", QColor("#4d5056")}, {"Silver", QColor("#ccced2")}}},
     };
     return designs;
@@ -323,13 +347,13 @@ const std::vector<DeviceDesign>& deviceDesigns() {
 
 DeviceDrawing drawDevice(const DeviceDesign& design, const DeviceColour& colour) {
     switch (design.kind) {
-    case DeviceDesign::Kind::phone:
-    case DeviceDesign::Kind::tablet:
-        return handheld(design, colour);
-    case DeviceDesign::Kind::laptop:
-        return laptop(design, colour);
-    case DeviceDesign::Kind::display:
-        return display(design, colour);
+        case DeviceDesign::Kind::phone:
+        case DeviceDesign::Kind::tablet:
+            return handheld(design, colour);
+        case DeviceDesign::Kind::laptop:
+            return laptop(design, colour);
+        case DeviceDesign::Kind::display:
+            return display(design, colour);
     }
     return {};
 }

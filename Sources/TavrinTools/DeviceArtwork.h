@@ -18,9 +18,9 @@ struct DeviceDesign {
     enum class Kind { phone, tablet, laptop, display };
     QString name;
     Kind kind;
-    int screenWidth;   // points, as the artwork is drawn
+    int screenWidth;  // points, as the artwork is drawn
     int screenHeight;
-    int density;       // picture pixels per screen point
+    int density;  // picture pixels per screen point
     std::vector<DeviceColour> colours;
 };
 

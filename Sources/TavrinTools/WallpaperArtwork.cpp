@@ -30,7 +30,9 @@ Colour hex(const char* text) {
     return {c.redF(), c.greenF(), c.blueF()};
 }
 
-Colour mix(Colour a, Colour b, double t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
+Colour mix(Colour a, Colour b, double t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+}
 
 double smoothstep(double edge0, double edge1, double x) {
     const double t = std::clamp((x - edge0) / (edge1 - edge0), 0.0, 1.0);
@@ -138,9 +140,8 @@ QImage harbourDark(int w, int h) {
         {0.78, 0.06, 0.70, 4.0, 0.05, hex("#d1467a"), hex("#6c4cf5"), 0.7},
         {0.55, 0.05, 0.85, 5.2, 0.035, hex("#2a6df4"), hex("#5ff0d2"), 0.55},
     };
-    return field(w, h, [&](double x, double y) {
-        return ribbons(x, y, aspect, hex("#05060f"), hex("#0b1030"), list, true);
-    });
+    return field(w, h,
+                 [&](double x, double y) { return ribbons(x, y, aspect, hex("#05060f"), hex("#0b1030"), list, true); });
 }
 
 QImage harbourLight(int w, int h) {
@@ -151,9 +152,8 @@ QImage harbourLight(int w, int h) {
         {0.78, 0.06, 0.70, 4.0, 0.05, hex("#ffc2d6"), hex("#c3b5ff"), 0.65},
         {0.55, 0.05, 0.85, 5.2, 0.04, hex("#a9c4ff"), hex("#b8f5e6"), 0.5},
     };
-    return field(w, h, [&](double x, double y) {
-        return ribbons(x, y, aspect, hex("#f4f6fd"), hex("#e3e9fb"), list, false);
-    });
+    return field(
+        w, h, [&](double x, double y) { return ribbons(x, y, aspect, hex("#f4f6fd"), hex("#e3e9fb"), list, false); });
 }
 
 QImage dusk(int w, int h) {
@@ -210,7 +210,9 @@ const std::vector<WallpaperDesign>& wallpaperDesigns() {
     return designs;
 }
 
-std::vector<QString> wallpaperGroups() { return {"Gradients", "Mesh", "macOS"}; }
+std::vector<QString> wallpaperGroups() {
+    return {"Gradients", "Mesh", "macOS"};
+}
 
 QImage dithered(const QImage& image) {
     const QImage source = image.convertToFormat(QImage::Format_RGBA64);

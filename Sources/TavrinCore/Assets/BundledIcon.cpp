@@ -17,19 +17,19 @@ namespace tavrin {
 
 namespace {
 
-constexpr std::array<std::string_view, 7> kRawValues = {"mode-display", "mode-window",   "mode-area", "mode-device",
-                                                        "status-tavrin", "background", "add-clip"};
+constexpr std::array<std::string_view, 7> kRawValues = {"mode-display",  "mode-window", "mode-area", "mode-device",
+                                                        "status-tavrin", "background",  "add-clip"};
 
 // The theme's text colour for an icon in this mode, so that the icons read on light and dark panels alike.
 QColor tint(QIcon::Mode mode) {
     const QPalette palette = QGuiApplication::palette();
     switch (mode) {
-    case QIcon::Disabled:
-        return palette.color(QPalette::Disabled, QPalette::WindowText);
-    case QIcon::Selected:
-        return palette.color(QPalette::Active, QPalette::HighlightedText);
-    default:
-        return palette.color(QPalette::Active, QPalette::WindowText);
+        case QIcon::Disabled:
+            return palette.color(QPalette::Disabled, QPalette::WindowText);
+        case QIcon::Selected:
+            return palette.color(QPalette::Active, QPalette::HighlightedText);
+        default:
+            return palette.color(QPalette::Active, QPalette::WindowText);
     }
 }
 
@@ -84,12 +84,14 @@ std::optional<BundledIcon> BundledIcon::fromRawValue(std::string_view rawValue) 
 }
 
 const std::array<BundledIcon, 7>& BundledIcon::allCases() {
-    static const std::array<BundledIcon, 7> cases = {modeDisplay, modeWindow, modeArea,  modeDevice,
+    static const std::array<BundledIcon, 7> cases = {modeDisplay,  modeWindow, modeArea, modeDevice,
                                                      statusTavrin, background, addClip};
     return cases;
 }
 
-std::string_view BundledIcon::rawValue() const { return kRawValues[static_cast<std::size_t>(value_)]; }
+std::string_view BundledIcon::rawValue() const {
+    return kRawValues[static_cast<std::size_t>(value_)];
+}
 
 std::optional<QIcon> BundledIcon::image() const {
     {

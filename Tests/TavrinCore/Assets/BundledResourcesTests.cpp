@@ -98,8 +98,9 @@ TEST(BundledIcon, MissingFileIsTriedAgain) {
     ScopedEnvironment icons("TAVRIN_ICONS_DIR", (folder / "Icons").string());
     const BundledIcon icon(BundledIcon::addClip);
     EXPECT_FALSE(icon.image());
-    folder.write("Icons/add-clip.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\">"
-                                       "<rect width=\"24\" height=\"24\"/></svg>");
+    folder.write("Icons/add-clip.svg",
+                 "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\">"
+                 "<rect width=\"24\" height=\"24\"/></svg>");
     EXPECT_TRUE(icon.image());
 }
 

@@ -1,6 +1,6 @@
+#include <gtest/gtest.h>
 #include <QImageReader>
 #include <QPainter>
-#include <gtest/gtest.h>
 
 #include "CompositorTestSupport.h"
 #include "Support/GoldenFile.h"
@@ -44,7 +44,8 @@ protected:
     void expectGolden(const char* name, const FrameState& state, ScreenLayer::Inputs in) {
         const Size canvas = layout.canvas;
         const Rect canvasRect(0, 0, canvas.width, canvas.height);
-        const GPUImage backdrop = compositor->background(styles.background, canvas, std::nullopt, std::nullopt, nullptr);
+        const GPUImage backdrop =
+            compositor->background(styles.background, canvas, std::nullopt, std::nullopt, nullptr);
         FrameCompositor::ShadowInputs shadow = testing::shadowInputs(backdrop);
         shadow.screenRadius = in.baseRadius;
         const GPUImage shadowed = compositor->shadowedBackdrop(shadow, styles.shadow, state);
@@ -101,7 +102,8 @@ TEST_F(ScreenGoldens, TakeWindowsWithRippleAndBlurredCursor) {
     state.cursor = cursor;
     state.clickEffect = ClickEffect{"ripple", std::nullopt};
     state.clicks = {{150, {0.5, 0.5}}};
-    state.takeWindows = std::vector<TakeWindows::Shape>{{Rect(0.05, 0.1, 0.5, 0.6), 0.01}, {Rect(0.45, 0.3, 0.5, 0.6), 0.01}};
+    state.takeWindows =
+        std::vector<TakeWindows::Shape>{{Rect(0.05, 0.1, 0.5, 0.6), 0.01}, {Rect(0.45, 0.3, 0.5, 0.6), 0.01}};
     ScreenLayer::Inputs in = inputs(screen);
     in.takeWindows = state.takeWindows;
     expectGolden("screen-take-windows-ripple", state, in);
@@ -117,9 +119,9 @@ TEST_F(ScreenGoldens, HighlightAndCoversOnTheScreen) {
     MaskFrame cover = highlight;
     cover.bounds01 = Rect(0.55, 0.55, 0.3, 0.3);
     cover.covers = true;
-    GPUImage masked = MaskRenderer::applyCovers({{Rect(10, 70, 40, 20), SensitiveKind::email, "e"},
-                                                 {Rect(120, 10, 40, 40), SensitiveKind::face, "f"}},
-                                                screen, *renderer);
+    GPUImage masked = MaskRenderer::applyCovers(
+        {{Rect(10, 70, 40, 20), SensitiveKind::email, "e"}, {Rect(120, 10, 40, 40), SensitiveKind::face, "f"}}, screen,
+        *renderer);
     masked = MaskRenderer::apply({highlight, cover}, masked, {192, 108});
     expectGolden("screen-masks-covers", state, inputs(masked));
 }
@@ -167,8 +169,8 @@ TEST_F(ScreenGoldens, DeviceFramesOnTheDefaultWallpaper) {
         in.stageUnit = canvas.height / 1080;
         ScreenLayer layer(renderer);
         layer.begin(state, std::move(in));
-        const QImage drawn =
-            renderer->readImage(layer.draw(placement, std::nullopt, 1, shadowed), Rect(0, 0, canvas.width, canvas.height));
+        const QImage drawn = renderer->readImage(layer.draw(placement, std::nullopt, 1, shadowed),
+                                                 Rect(0, 0, canvas.width, canvas.height));
         const std::string path =
             std::string(TAVRIN_SOURCE_DIR) + "/Tests/TavrinCore/Render/Golden/" + c.golden + ".png";
         if (testing::GoldenFile::updating()) {
