@@ -172,6 +172,34 @@ void LiveSyntheticSource::run(CaptureOutput& output) {
     }
 }
 
+LiveToneSource::~LiveToneSource() {
+    stop();
+}
+
+void LiveToneSource::start(CaptureOutput& output) {
+    stopping_ = false;
+    thread_ = std::thread([this, &output] {
+        const std::int64_t start = HostClock::monotonicNowNs();
+        const ToneBursts tone{start, 440, 0.4, 1.0, channelCount_};
+        constexpr std::int64_t bufferNs = 10'000'000;
+        std::vector<float> samples;
+        std::int64_t next = start + bufferNs;
+        while (!stopping_) {
+            const timespec at{static_cast<time_t>(next / 1'000'000'000), static_cast<long>(next % 1'000'000'000)};
+            ::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr);
+            output.captureDidOutputAudio(type_, tone.buffer(next - bufferNs, 480, samples));
+            next += bufferNs;
+        }
+    });
+}
+
+void LiveToneSource::stop() {
+    stopping_ = true;
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+}
+
 CaptureArea SyntheticBackend::resolve(const CaptureTarget&, const CaptureExclusions& given, double) {
     exclusions.push_back(given);
     return area;
@@ -202,6 +230,22 @@ std::unique_ptr<CaptureDeviceSource> SyntheticBackend::findCamera(const std::str
     }
     return std::make_unique<CaptureDeviceSource>(
         CaptureDeviceSource::Settings{movie->second.string(), "", deviceID, false, maxHeight, true});
+}
+
+std::optional<CaptureBackend::ExternalDevice> SyntheticBackend::findExternalDevice(const std::string& deviceID) {
+    ++deviceLookups;
+    const auto movie = deviceMovies.find(deviceID);
+    if (movie == deviceMovies.end()) {
+        return std::nullopt;
+    }
+    ExternalDevice device;
+    device.name = deviceName;
+    device.video = std::make_unique<CaptureDeviceSource>(
+        CaptureDeviceSource::Settings{movie->second.string(), "", deviceName, true, std::nullopt, true});
+    if (deviceSound) {
+        device.audio = std::make_unique<LiveToneSource>(CaptureOutputType::audio, 2);
+    }
+    return device;
 }
 
 }  // namespace tavrin::testing

@@ -99,6 +99,22 @@ private:
     std::thread thread_;
 };
 
+// A live tone on CLOCK_MONOTONIC in 10 ms buffers of the given type and channel count, on a thread of its own.
+class LiveToneSource final : public CaptureSource {
+public:
+    LiveToneSource(CaptureOutputType type, int channelCount) : type_(type), channelCount_(channelCount) {}
+    ~LiveToneSource() override;
+
+    void start(CaptureOutput& output) override;
+    void stop() override;
+
+private:
+    CaptureOutputType type_;
+    int channelCount_;
+    std::atomic<bool> stopping_{false};
+    std::thread thread_;
+};
+
 // A backend that resolves every target to a fixed area and hands out the given sources.
 class SyntheticBackend final : public CaptureBackend {
 public:
@@ -110,6 +126,12 @@ public:
     std::map<std::string, std::filesystem::path> cameraMovies;
     int cameraAppearsAtLookup = 0;
     int cameraLookups = 0;
+    // The connected devices by identifier: movies read as a device sends its screen, with a stereo tone as its
+    // sound when `deviceSound` is set.
+    std::map<std::string, std::filesystem::path> deviceMovies;
+    std::string deviceName = "Test Phone";
+    bool deviceSound = true;
+    int deviceLookups = 0;
     // What the recorder asked for.
     std::vector<StreamConfiguration> configurations;
     std::vector<CaptureExclusions> exclusions;
@@ -122,6 +144,7 @@ public:
     std::unique_ptr<CaptureSource> makeSystemAudioSource(const SystemAudio& systemAudio,
                                                          const CaptureArea& area) override;
     std::unique_ptr<CaptureDeviceSource> findCamera(const std::string& deviceID, int maxHeight) override;
+    std::optional<ExternalDevice> findExternalDevice(const std::string& deviceID) override;
 };
 
 }  // namespace tavrin::testing

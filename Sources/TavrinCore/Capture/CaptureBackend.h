@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "TavrinCore/Capture/CaptureDeviceSource.h"
 #include "TavrinCore/Capture/CaptureSource.h"
@@ -34,6 +36,20 @@ public:
     // The camera with the unique identifier, video only, its format chosen under the height limit; null while
     // no such camera is there. Throws when it is there but can't be used.
     virtual std::unique_ptr<CaptureDeviceSource> findCamera(const std::string& deviceID, int maxHeight) = 0;
+
+    // A connected device's screen (read as a connected device: its own timestamps kept, no height limit), the
+    // sound it sends along, when it sends any, and its own name.
+    struct ExternalDevice {
+        std::unique_ptr<CaptureDeviceSource> video;
+        std::unique_ptr<CaptureSource> audio;
+        std::string name;
+    };
+    // The connected device with the unique identifier; absent while it is not there (a backend without devices
+    // never finds one). Throws when it is there but can't be used.
+    virtual std::optional<ExternalDevice> findExternalDevice(const std::string& deviceID) {
+        (void)deviceID;
+        return std::nullopt;
+    }
 };
 
 }  // namespace tavrin

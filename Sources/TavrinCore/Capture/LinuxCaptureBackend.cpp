@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "TavrinCore/Capture/CaptureLog.h"
+#include "TavrinCore/Capture/ExternalDevices.h"
 #include "TavrinCore/Capture/PulseAudioSource.h"
 #include "TavrinCore/Capture/X11ScreenSource.h"
 #include "TavrinCore/Foundation/StudioError.h"
@@ -135,6 +136,32 @@ std::unique_ptr<CaptureDeviceSource> LinuxCaptureBackend::findCamera(const std::
     }
     return std::make_unique<CaptureDeviceSource>(
         CaptureDeviceSource::Settings{deviceID, "video4linux2", deviceID, false, maxHeight, false});
+}
+
+std::optional<CaptureBackend::ExternalDevice> LinuxCaptureBackend::findExternalDevice(const std::string& deviceID) {
+    std::error_code error;
+    if (deviceID.rfind("/dev/video", 0) != 0 || !std::filesystem::exists(deviceID, error)) {
+        return std::nullopt;
+    }
+    ExternalDevice device;
+    device.name = ExternalDevices::name(deviceID).value_or(std::filesystem::path(deviceID).filename().string());
+    device.video = std::make_unique<CaptureDeviceSource>(
+        CaptureDeviceSource::Settings{deviceID, "video4linux2", device.name, true, std::nullopt, false});
+    // The device's sound card, when it has one, sits on the same USB device as its picture.
+    if (const auto sysfs = ExternalDevices::videoSysfsPath(deviceID)) {
+        try {
+            if (const auto source = ExternalDevices::audioSourceFor(*sysfs, PulseRecordStream::sources())) {
+                PulseRecordStream::Settings settings;
+                settings.device = *source;
+                settings.channelCount = 2;
+                settings.name = "Tavrin device sound";
+                device.audio = std::make_unique<PulseAudioSource>(CaptureOutputType::audio, std::move(settings));
+            }
+        } catch (const PulseError& failure) {
+            qCWarning(captureLog, "LinuxCaptureBackend: no sound for %s: %s", device.name.c_str(), failure.what());
+        }
+    }
+    return device;
 }
 
 }  // namespace tavrin

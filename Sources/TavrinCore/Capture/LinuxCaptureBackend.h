@@ -34,6 +34,7 @@ public:
                                                          const CaptureArea& area) override;
     // V4L2 cameras, named by their device path ("/dev/video0").
     std::unique_ptr<CaptureDeviceSource> findCamera(const std::string& deviceID, int maxHeight) override;
+    std::optional<ExternalDevice> findExternalDevice(const std::string& deviceID) override;
 
     // The last target resolved.
     std::optional<ResolvedCapture> resolved() const;

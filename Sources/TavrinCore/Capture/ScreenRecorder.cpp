@@ -65,6 +65,15 @@ std::optional<std::uint32_t> ScreenRecorder::recordedDisplayID() const {
     return displayID_;
 }
 
+std::optional<std::string> ScreenRecorder::recordedDeviceID() const {
+    return externalDeviceID_;
+}
+
+const HLSSegmentWriter* ScreenRecorder::videoWriter() const {
+    std::lock_guard guard(deviceMutex_);
+    return video_.get();
+}
+
 VideoSettings ScreenRecorder::videoSettings(int width, int height, int fps) {
     return VideoSettings::choose(
         width, height, fps, [](const VideoSettings& settings) { return ChannelVideoEncoder::canEncode(settings); });
@@ -100,7 +109,8 @@ void ScreenRecorder::start(const Options& options, const fs::path& projectsFolde
     }
     options_ = options;
     if (options.target.kind == CaptureTarget::Kind::externalDevice) {
-        throw StudioError::capture("recording a connected device is not supported");
+        startExternalDevice(options.target.deviceID, options, projectsFolder);
+        return;
     }
     const CaptureExclusions exclusions{
         !options.includeOwnWindows,
@@ -233,6 +243,100 @@ void ScreenRecorder::handleCamera(const CaptureVideoFrame& frame, const fs::path
     writer->append(frame, offset);
 }
 
+void ScreenRecorder::startExternalDevice(const std::string& id, const Options& options,
+                                         const fs::path& projectsFolder) {
+    std::optional<CaptureBackend::ExternalDevice> device;
+    for (int lookup = 0; lookup < deviceLookups && !device; ++lookup) {
+        device = backend_.findExternalDevice(id);
+        if (!device) {
+            std::this_thread::sleep_for(cameraLookupInterval);
+        }
+    }
+    if (!device || !device->video) {
+        throw StudioError::capture("the device is not connected or is locked");
+    }
+    externalDeviceID_ = id;
+    const fs::path package = makePackage(options.projectName ? options.projectName : device->name, projectsFolder);
+    const fs::path channels = package / ProjectDocument::recordingFolder;
+
+    deviceSource_ = std::move(device->video);
+    deviceSource_->setOnVideo([this, channels](const CaptureVideoFrame& frame) { handleDeviceVideo(frame, channels); });
+    deviceAudio_ = std::make_unique<HLSSegmentWriter>(channels, "channel-1-external-device-audio-0",
+                                                      AudioSettings::systemAudio(), segmentSeconds);
+    watchChannel(*deviceAudio_);
+    deviceAudioSource_ = std::move(device->audio);
+
+    if (options.captureMicrophone) {
+        // Without a microphone the take goes on with the device's own sound.
+        StreamConfiguration microphone;
+        microphone.captureMicrophone = true;
+        microphone.microphoneDeviceID = options.microphoneDeviceID;
+        try {
+            microphoneSource_ = backend_.makeMicrophoneSource(microphone);
+            if (microphoneSource_) {
+                microphoneSource_->start(*this);
+            }
+        } catch (const std::exception& error) {
+            qCWarning(captureLog, "ScreenRecorder: the device take goes on without a microphone: %s", error.what());
+            microphoneSource_.reset();
+        }
+        if (microphoneSource_) {
+            mic_ = std::make_unique<HLSSegmentWriter>(channels, "channel-2-microphone-0", AudioSettings::microphone(),
+                                                      segmentSeconds);
+            watchChannel(*mic_);
+        }
+    }
+    startCamera(options, channels);
+
+    accepting_ = true;
+    deviceSource_->start();
+    if (deviceAudioSource_) {
+        deviceAudioSource_->start(*this);
+    }
+    if (cameraSource_) {
+        cameraSource_->start();
+    }
+    isRecording_ = true;
+}
+
+void ScreenRecorder::handleDeviceVideo(const CaptureVideoFrame& frame, const fs::path& channels) {
+    if (!accepting_.load() || !frame.isValid()) {
+        return;
+    }
+    // The take's zero is the device's first frame, paused or not.
+    std::int64_t origin = origin_.load(std::memory_order_acquire);
+    if (origin == noTime) {
+        origin = frame.hostTimeNs;
+        origin_.store(origin, std::memory_order_release);
+    }
+    const auto pausedTotal = passPauseGate(frame.hostTimeNs);
+    if (!pausedTotal) {
+        return;
+    }
+    HLSSegmentWriter* writer = nullptr;
+    {
+        std::lock_guard guard(deviceMutex_);
+        if (!video_) {
+            const int width = frame.width & ~1;
+            const int height = frame.height & ~1;
+            if (width <= 0 || height <= 0) {
+                return;
+            }
+            bounds_ = Bounds{0, 0, static_cast<double>(width), static_cast<double>(height)};
+            video_ = std::make_unique<HLSSegmentWriter>(channels, "channel-1-external-device-video-0",
+                                                        videoSettings(width, height, 60), segmentSeconds);
+            watchChannel(*video_);
+        }
+        writer = video_.get();
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!writer->isReady() && writer->status() != HLSSegmentWriter::Status::failed &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    writer->append(frame, origin + *pausedTotal);
+}
+
 void ScreenRecorder::watchChannel(HLSSegmentWriter& writer) {
     writer.prepare();
     writer.setFailureHandler([this](const std::string& reason) {
@@ -313,8 +417,9 @@ void ScreenRecorder::captureDidOutputAudio(CaptureOutputType type, const Capture
         return;
     }
     HLSSegmentWriter* writer = type == CaptureOutputType::microphone ? mic_.get()
-                               : type == CaptureOutputType::audio    ? system_.get()
-                                                                     : nullptr;
+                               : type != CaptureOutputType::audio    ? nullptr
+                               : deviceAudio_                        ? deviceAudio_.get()
+                                                                     : system_.get();
     if (writer != nullptr) {
         writer->append(buffer, origin + *pausedTotal);
         if (writer == mic_.get()) {
@@ -375,13 +480,16 @@ double ScreenRecorder::startUptimeMs() const {
 
 void ScreenRecorder::halt() {
     isRecording_ = false;
-    for (CaptureSource* source : {screenSource_.get(), microphoneSource_.get(), systemAudioSource_.get()}) {
+    for (CaptureSource* source :
+         {screenSource_.get(), microphoneSource_.get(), systemAudioSource_.get(), deviceAudioSource_.get()}) {
         if (source != nullptr) {
             source->stop();
         }
     }
-    if (cameraSource_) {
-        cameraSource_->stop();
+    for (CaptureDeviceSource* source : {deviceSource_.get(), cameraSource_.get()}) {
+        if (source != nullptr) {
+            source->stop();
+        }
     }
     accepting_ = false;
     if (inputLogStarted_) {
@@ -393,7 +501,12 @@ void ScreenRecorder::halt() {
         std::lock_guard guard(cameraMutex_);
         camera = camera_.get();
     }
-    for (HLSSegmentWriter* writer : {video_.get(), mic_.get(), system_.get(), camera}) {
+    HLSSegmentWriter* video = nullptr;
+    {
+        std::lock_guard guard(deviceMutex_);
+        video = video_.get();
+    }
+    for (HLSSegmentWriter* writer : {video, mic_.get(), system_.get(), deviceAudio_.get(), camera}) {
         if (writer != nullptr) {
             writer->finish(finishTimeoutSeconds);
         }
@@ -404,7 +517,10 @@ void ScreenRecorder::writeMetadata(const fs::path& package, double endMs, std::s
     const InputLogSnapshot logs = inputLog_ != nullptr ? inputLog_->snapshot() : InputLogSnapshot{};
     TakeMetadata metadata;
     metadata.startUptimeMs = startUptimeMs();
-    metadata.bounds = bounds_;
+    {
+        std::lock_guard guard(deviceMutex_);
+        metadata.bounds = bounds_;
+    }
     metadata.scale = scale_;
     metadata.displayID = displayID_;
     metadata.excludedWindowIDs = excludedWindowIDs_;
@@ -419,6 +535,7 @@ void ScreenRecorder::writeMetadata(const fs::path& package, double endMs, std::s
         std::lock_guard guard(cameraMutex_);
         metadata.camera = cameraMetadata_;
     }
+    metadata.externalDeviceID = externalDeviceID_;
     metadata.hasMicrophone = mic_ != nullptr;
     metadata.hasSystemAudio = system_ != nullptr;
     metadata.write(package / ProjectDocument::recordingFolder, endMs, state, clock_.unixNowMs(), logs);
@@ -462,7 +579,8 @@ fs::path ScreenRecorder::stop() {
             std::lock_guard guard(packageMutex_);
             projectPath_.reset();
         }
-        throw StudioError::capture("no video arrived from the screen");
+        throw StudioError::capture(externalDeviceID_ ? std::string(StudioError::deviceSilentMessage)
+                                                     : std::string("no video arrived from the screen"));
     }
     std::int64_t pausedNs = 0;
     {
@@ -470,9 +588,9 @@ fs::path ScreenRecorder::stop() {
         pausedNs = pausedTotalNs_;
     }
     double endMs = static_cast<double>(clock_.nowNs() - pausedNs) / 1e6;
-    if (video_ && video_->status() == HLSSegmentWriter::Status::failed) {
+    if (const HLSSegmentWriter* video = videoWriter(); video && video->status() == HLSSegmentWriter::Status::failed) {
         // The screen channel stopped early; the take ends where its playable part does.
-        endMs = std::min(endMs, startUptimeMs() + video_->listedSeconds() * 1000);
+        endMs = std::min(endMs, startUptimeMs() + video->listedSeconds() * 1000);
     }
     metadataQueue_->sync([&] { writeMetadata(*package, endMs, RecordingMetadata::stateComplete); });
 

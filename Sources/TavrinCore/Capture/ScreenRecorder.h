@@ -47,6 +47,8 @@ public:
     // A camera is looked for this many times, this long apart, before the take fails without it.
     static constexpr int cameraLookups = 12;
     static constexpr std::chrono::milliseconds cameraLookupInterval{250};
+    // So is a connected device, before a device take fails.
+    static constexpr int deviceLookups = 12;
 
     struct Environment {
         const HostClock* clock = &HostClock::system();
@@ -90,10 +92,15 @@ public:
     // The recording time of a frame written now, in ms; absent while paused and before the first frame.
     std::optional<double> takeRecordingMs() const;
 
-    // The channel writers; null for a channel the take does not record.
-    const HLSSegmentWriter* videoWriter() const { return video_.get(); }
+    // The connected device a device take records; absent for other takes.
+    std::optional<std::string> recordedDeviceID() const;
+
+    // The channel writers; null for a channel the take does not record. A device take makes its picture's
+    // channel with the device's first frame.
+    const HLSSegmentWriter* videoWriter() const;
     const HLSSegmentWriter* microphoneWriter() const { return mic_.get(); }
     const HLSSegmentWriter* systemAudioWriter() const { return system_.get(); }
+    const HLSSegmentWriter* deviceAudioWriter() const { return deviceAudio_.get(); }
     // Made with the camera's first written frame.
     const HLSSegmentWriter* cameraWriter() const;
 
@@ -126,6 +133,10 @@ private:
     // Finds and opens the take's camera; throws "camera not found" after the lookups.
     void startCamera(const Options& options, const std::filesystem::path& channels);
     void handleCamera(const CaptureVideoFrame& frame, const std::filesystem::path& channels);
+    // A take of a connected device's screen with the sound it sends, the microphone and the camera.
+    void startExternalDevice(const std::string& id, const Options& options,
+                             const std::filesystem::path& projectsFolder);
+    void handleDeviceVideo(const CaptureVideoFrame& frame, const std::filesystem::path& channels);
 
     CaptureBackend& backend_;
     const HostClock& clock_;
@@ -151,6 +162,8 @@ private:
     std::optional<std::uint32_t> displayID_;
     std::vector<std::uint32_t> excludedWindowIDs_;
 
+    // The picture's channel; a device take makes it from the device's thread, under deviceMutex_.
+    mutable std::mutex deviceMutex_;
     std::unique_ptr<HLSSegmentWriter> video_;
     std::unique_ptr<HLSSegmentWriter> mic_;
     MicrophoneMeter micMeter_;
@@ -158,6 +171,12 @@ private:
     std::unique_ptr<CaptureSource> screenSource_;
     std::unique_ptr<CaptureSource> microphoneSource_;
     std::unique_ptr<CaptureSource> systemAudioSource_;
+
+    // A device take: the device's picture and sound, and the sound's channel.
+    std::optional<std::string> externalDeviceID_;
+    std::unique_ptr<CaptureDeviceSource> deviceSource_;
+    std::unique_ptr<CaptureSource> deviceAudioSource_;
+    std::unique_ptr<HLSSegmentWriter> deviceAudio_;
 
     // The camera: its source, and the channel made from its first written frame. The camera's thread writes
     // these; cameraMutex_ guards them for the readers of the metadata.

@@ -23,6 +23,10 @@ public:
 
     static std::string_view prefix(Case errorCase);
 
+    // What a connected device that sends no picture is told to do.
+    static constexpr std::string_view deviceSilentMessage =
+        "no video arrived from the device. Unlock it, keep it awake and try again.";
+
     Case errorCase() const noexcept { return case_; }
     const std::string& detail() const noexcept { return detail_; }
     // The prefix of the case followed by the detail.

@@ -301,4 +301,28 @@ std::string PulseRecordStream::sinkOf(std::uint32_t sinkInput) {
     return query.name;
 }
 
+std::vector<PulseRecordStream::Source> PulseRecordStream::sources() {
+    std::vector<Source> found;
+    Connection connection("Tavrin");
+    pa_threaded_mainloop_lock(connection.mainloop);
+    try {
+        connection.await(pa_context_get_source_info_list(
+            connection.context,
+            [](pa_context*, const pa_source_info* info, int end, void* data) {
+                if (end != 0 || info == nullptr || info->name == nullptr) {
+                    return;
+                }
+                const char* sysfs = pa_proplist_gets(info->proplist, "sysfs.path");
+                static_cast<std::vector<Source>*>(data)->push_back(
+                    {info->name, sysfs != nullptr ? sysfs : "", info->monitor_of_sink != PA_INVALID_INDEX});
+            },
+            &found));
+    } catch (...) {
+        pa_threaded_mainloop_unlock(connection.mainloop);
+        throw;
+    }
+    pa_threaded_mainloop_unlock(connection.mainloop);
+    return found;
+}
+
 }  // namespace tavrin

@@ -49,6 +49,17 @@ public:
     // The name of the sink a sink input plays on. Throws PulseError.
     static std::string sinkOf(std::uint32_t sinkInput);
 
+    // A recording source of the server and the kernel device behind it.
+    struct Source {
+        std::string name;
+        // Its "sysfs.path" (such as "/devices/pci0000:00/0000:00:14.0/usb1/1-2/1-2:1.1/sound/card2"); empty when
+        // it has none, as for the monitors of sinks.
+        std::string sysfsPath;
+        bool isMonitor = false;
+    };
+    // The server's sources. Throws PulseError.
+    static std::vector<Source> sources();
+
     struct Loop;
 
 private:

@@ -13,6 +13,7 @@
 #include "TavrinCore/Capture/PulseAudioSource.h"
 #include "TavrinCore/Capture/ScreenRecorder.h"
 #include "TavrinCore/Media/HLSPlaylist.h"
+#include "TavrinCore/Platform/PulseRecordStream.h"
 
 namespace tavrin {
 namespace {
@@ -94,6 +95,28 @@ TEST(LiveAudio, SystemAudioSourceDeliversTheToneOnTheHostClock) {
     // Captured within the run (the server's buffering is well under half a second).
     EXPECT_GT(collector.times.front(), started - 500'000'000);
     EXPECT_LT(collector.times.back(), stopped);
+}
+
+// The server's sources as a device's sound is looked up among them: the null source, and the sink's monitor marked
+// as one; neither sits on a kernel device.
+TEST(LiveAudio, ListsTheServersSources) {
+    ASSERT_NE(testing::PulseDaemon::shared(), nullptr);
+    const auto sources = PulseRecordStream::sources();
+    const auto find = [&](const std::string& name) -> const PulseRecordStream::Source* {
+        for (const auto& source : sources) {
+            if (source.name == name) {
+                return &source;
+            }
+        }
+        return nullptr;
+    };
+    const auto* quiet = find("quiet");
+    const auto* monitor = find("tone.monitor");
+    ASSERT_NE(quiet, nullptr);
+    ASSERT_NE(monitor, nullptr);
+    EXPECT_FALSE(quiet->isMonitor);
+    EXPECT_TRUE(monitor->isMonitor);
+    EXPECT_EQ(quiet->sysfsPath, "");
 }
 
 TEST(LiveAudio, TakeRecordsTheToneAsSystemAudioAndTheSilentMicrophone) {
