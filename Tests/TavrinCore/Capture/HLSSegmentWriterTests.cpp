@@ -267,6 +267,10 @@ TEST(HLSSegmentWriter, AFinishThatRunsOutOfTimeCancelsAndLeavesNoEndMarker) {
     settings.height = 1080;
     HLSSegmentWriter writer(folder.path(), "v", settings, 2);
     IndexPictures pictures(1920, 1080);
+    // On a loaded machine the encoder may still be opening: pictures given before it is ready are dropped, and
+    // a finish with nothing queued completes.
+    writer.prepare();
+    testing::waitUntilReady(writer);
     for (int i = 0; i < HLSSegmentWriter::videoQueueDepth; ++i) {
         writer.append(pictures.frame(i, frameTime(0, i, 60)), 0);
     }
