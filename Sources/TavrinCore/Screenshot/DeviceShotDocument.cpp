@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QImageWriter>
 
+#include "TavrinCore/Screenshot/ShotFrames.h"
 #include "TavrinCore/Screenshot/ShotGradient.h"
 
 namespace tavrin::DeviceShotDocument {
@@ -40,8 +41,9 @@ ShotGlobals globals(QSize pixelSize, const ShotPreferences& prefs, const std::op
                     const std::optional<ShotBackgroundDefaults::Wallpaper>& wallpaper) {
     ShotGlobals result;
     result.device = ShotDevice(prefs.deviceFrameEnabled(), rememberedFrameKey(pixelSize, prefs, catalog));
-    result.background = wallpaper ? wallpaper->background
-                                  : ShotGradient::background(ShotBackgroundDefaults::video().styles.background.gradient.stops);
+    result.background =
+        wallpaper ? wallpaper->background
+                  : ShotGradient::background(ShotBackgroundDefaults::video().styles.background.gradient.stops);
     const double factor = retinaFactor(pixelSize);
     ShotBackgroundDefaults::apply(result, {pixelSize.width() / factor, pixelSize.height() / factor});
     result.pixelateStyle = prefs.annotateLastPixelateStyle();
@@ -50,7 +52,10 @@ ShotGlobals globals(QSize pixelSize, const ShotPreferences& prefs, const std::op
     return result;
 }
 
-double retinaFactor(QSize pixelSize) { return std::min(pixelSize.width(), pixelSize.height()) >= 1488 ? 2 : 3; }
+double retinaFactor(QSize pixelSize) {
+    return ShotFrames::retinaFactor(
+        Size{static_cast<double>(pixelSize.width()), static_cast<double>(pixelSize.height())});
+}
 
 std::optional<std::string> rememberedFrameKey(QSize pixelSize, const ShotPreferences& prefs,
                                               const std::optional<DeviceCatalog>& catalog) {
