@@ -56,6 +56,9 @@ QSize FloatingPanel::fittingContentSize() const {
 }
 
 void FloatingPanel::setAcceptsFocus(bool accepts) {
+    if (windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus) == !accepts) {
+        return;
+    }
     const bool visible = isVisible();
     setWindowFlag(Qt::WindowDoesNotAcceptFocus, !accepts);
     if (visible) {
