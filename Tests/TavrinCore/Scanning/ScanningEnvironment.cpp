@@ -1,0 +1,3 @@
+#include "Support/GuiEnvironment.h"
+
+[[maybe_unused]] const bool environment = tavrin::testing::addGuiEnvironment("TavrinCoreScanningTests");
