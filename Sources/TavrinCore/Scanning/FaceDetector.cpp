@@ -135,8 +135,7 @@ std::vector<Rect> CascadeFaceDetector::faces(const QImage& frame,
     return merged(std::move(all));
 }
 
-std::vector<std::vector<Rect>> CascadeFaceDetector::faces(const QImage& frame,
-                                                          const std::vector<Rect>& regions) const {
+std::vector<std::vector<Rect>> CascadeFaceDetector::faces(const QImage& frame, const std::vector<Rect>& regions) const {
     if (regions.empty() || frame.isNull()) {
         return std::vector<std::vector<Rect>>(regions.size());
     }

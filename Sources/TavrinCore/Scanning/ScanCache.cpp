@@ -124,7 +124,9 @@ std::string ScanCache::sourceKey(std::string_view path, const std::filesystem::p
 
 namespace ScanCacheKey {
 
-std::filesystem::path path() { return UserFolders::data() / "scan-cache.key"; }
+std::filesystem::path path() {
+    return UserFolders::data() / "scan-cache.key";
+}
 
 std::string load() {
     initialiseSodium();

@@ -39,8 +39,8 @@ std::optional<double> ChunkTiles::firstChange(const Rect& under, double unknownM
     std::optional<double> earliest;
     for (int row = firstRow; row <= lastRow; ++row) {
         for (int column = firstColumn; column <= lastColumn; ++column) {
-            const std::size_t index = static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) +
-                                      static_cast<std::size_t>(column);
+            const std::size_t index =
+                static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(column);
             if (index < firstChangeMs.size() && firstChangeMs[index] >= 0) {
                 earliest = std::min(earliest.value_or(firstChangeMs[index]), firstChangeMs[index]);
             }

@@ -11,7 +11,9 @@ namespace tavrin {
 
 namespace {
 
-ChunkRange rangeOf(const ScanSource& source, int chunk) { return source.chunkRange(chunk); }
+ChunkRange rangeOf(const ScanSource& source, int chunk) {
+    return source.chunkRange(chunk);
+}
 
 }  // namespace
 
@@ -138,7 +140,8 @@ void SensitiveScanner::loadPending(std::unique_lock<std::mutex>& lock) {
     // Each source's folder is read on its own thread.
     std::vector<std::future<ScanEvidence>> loads;
     for (const ScanSource& source : pending) {
-        loads.push_back(std::async(std::launch::async, [this, source] { return ScanSources::loadCache(source, root_); }));
+        loads.push_back(
+            std::async(std::launch::async, [this, source] { return ScanSources::loadCache(source, root_); }));
     }
     std::vector<ScanEvidence> loaded;
     for (auto& load : loads) {
@@ -325,9 +328,9 @@ void SensitiveScanner::update(const std::vector<ScanSource>& sources) {
             return;
         }
         for (const ScanSource& added : sources) {
-            const bool known = evidence_.contains(added.key) ||
-                               std::any_of(loading_.begin(), loading_.end(),
-                                           [&](const ScanSource& s) { return s.key == added.key; });
+            const bool known =
+                evidence_.contains(added.key) ||
+                std::any_of(loading_.begin(), loading_.end(), [&](const ScanSource& s) { return s.key == added.key; });
             if (!known) {
                 loading_.push_back(added);
             }
@@ -344,15 +347,18 @@ void SensitiveScanner::update(const std::vector<ScanSource>& sources) {
 void SensitiveScanner::prioritize(double sourceMs) {
     const std::lock_guard lock(mutex_);
     auto inSpan = [&](const ScanSource& s) { return sourceMs >= s.spanStartMs && sourceMs <= s.spanEndMs; };
-    auto found = std::find_if(sources_.begin(), sources_.end(), [&](const ScanSource& s) { return !s.isHost && inSpan(s); });
+    auto found =
+        std::find_if(sources_.begin(), sources_.end(), [&](const ScanSource& s) { return !s.isHost && inSpan(s); });
     if (found == sources_.end()) {
-        found = std::find_if(sources_.begin(), sources_.end(), [&](const ScanSource& s) { return s.isHost && inSpan(s); });
+        found =
+            std::find_if(sources_.begin(), sources_.end(), [&](const ScanSource& s) { return s.isHost && inSpan(s); });
     }
     if (found == sources_.end()) {
         return;
     }
     const int last = found->kind == ScanSource::Kind::image ? 0 : found->chunkCount() - 1;
-    const int chunk = std::clamp(static_cast<int>(std::trunc((sourceMs - found->spanStartMs) / ScanSource::chunkMs)), 0, last);
+    const int chunk =
+        std::clamp(static_cast<int>(std::trunc((sourceMs - found->spanStartMs) / ScanSource::chunkMs)), 0, last);
     priority_ = std::pair{found->key, chunk};
     touch();
 }

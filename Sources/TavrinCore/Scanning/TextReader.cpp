@@ -66,7 +66,8 @@ struct PixDeleter {
 std::unique_ptr<Pix, PixDeleter> greyPix(const QImage& picture, int scale) {
     QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
     if (scale != 1) {
-        grey = grey.scaled(grey.width() * scale, grey.height() * scale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        grey =
+            grey.scaled(grey.width() * scale, grey.height() * scale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
     const int w = grey.width();
     const int h = grey.height();

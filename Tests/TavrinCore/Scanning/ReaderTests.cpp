@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <set>
-#include <tuple>
 #include <stdexcept>
 #include <thread>
+#include <tuple>
 
 #include "ScanningPictures.h"
 #include "TavrinCore/Privacy/IndexedText.h"
@@ -38,14 +38,15 @@ TEST_P(TextReading, FindsDrawnSecretsWithBoxesOverTheirTextAndNothingInNearMisse
 
     // Each find covers the value drawn on its line, not the label before it, and not much more.
     const std::vector<std::tuple<SensitiveKind, std::size_t, std::string>> expected = {
-        {SensitiveKind::email, 0, "Contact: "}, {SensitiveKind::card, 1, "Card "}, {SensitiveKind::apiKey, 2, "key "},
+        {SensitiveKind::email, 0, "Contact: "},
+        {SensitiveKind::card, 1, "Card "},
+        {SensitiveKind::apiKey, 2, "key "},
         {SensitiveKind::seedPhrase, 3, ""}};
     for (const auto& [kind, line, label] : expected) {
         const std::string value = lines[line].substr(label.size());
         const Rect ink = inkRect(look, label, value, drawn.baselines[line]);
-        const auto find = std::find_if(finds.begin(), finds.end(), [&](const TextFind& f) {
-            return f.kind == kind && f.box.intersects(ink);
-        });
+        const auto find = std::find_if(finds.begin(), finds.end(),
+                                       [&](const TextFind& f) { return f.kind == kind && f.box.intersects(ink); });
         ASSERT_NE(find, finds.end()) << rawValue(kind) << " in " << look.family.toStdString() << " " << look.pixelSize;
         EXPECT_GE(coveredShare(ink, find->box), 0.9) << rawValue(kind);
         const Rect limit = ink.insetBy(-look.pixelSize * 0.75, -look.pixelSize * 0.75);
@@ -53,7 +54,8 @@ TEST_P(TextReading, FindsDrawnSecretsWithBoxesOverTheirTextAndNothingInNearMisse
     }
     for (std::size_t i = 4; i < lines.size(); ++i) {
         for (const TextFind& find : finds) {
-            EXPECT_FALSE(find.box.intersects(drawn.rects[i])) << "near miss " << i << " flagged as " << rawValue(find.kind);
+            EXPECT_FALSE(find.box.intersects(drawn.rects[i]))
+                << "near miss " << i << " flagged as " << rawValue(find.kind);
         }
     }
 }
@@ -133,7 +135,8 @@ TEST(CascadeFaceDetector, FindsDrawnFacesOfSeveralSizesInTopLeftPixels) {
     const std::vector<Rect> faces = CascadeFaceDetector(true).faces(frame);
     ASSERT_EQ(faces.size(), 2U);
     std::vector<Rect> pixels;
-    std::transform(faces.begin(), faces.end(), std::back_inserter(pixels), [&](const Rect& r) { return toPixels(r, frame); });
+    std::transform(faces.begin(), faces.end(), std::back_inserter(pixels),
+                   [&](const Rect& r) { return toPixels(r, frame); });
     // Merged faces come largest first.
     EXPECT_TRUE(large.contains(pixels[0].center()));
     EXPECT_TRUE(small.contains(pixels[1].center()));

@@ -93,8 +93,8 @@ TEST_F(ScanCacheTest, IgnoresRecordsOfAnotherVersionRangeOrKeyAndChangedBytes) {
     EXPECT_EQ(loose->reads[0].lastChangeMs, 2);
     EXPECT_FALSE(loose->reads[0].tile.has_value());
     // A read without "lastChangeMs" makes the whole file unreadable.
-    writeRaw(cache.textPath(4), "{\"version\":13," + base +
-                                    R"({"ms":5,"sinceMs":1,"crop":[[0,0],[10,10]],"lines":[],"changed":[]}]})");
+    writeRaw(cache.textPath(4),
+             "{\"version\":13," + base + R"({"ms":5,"sinceMs":1,"crop":[[0,0],[10,10]],"lines":[],"changed":[]}]})");
     EXPECT_FALSE(cache.text(4, range).has_value());
 
     // A changed byte, or a file sealed under another key, opens to nothing.
@@ -162,16 +162,16 @@ TEST(ScanSources, ChunksCoverTheSourceIn24SecondSteps) {
 }
 
 TEST_F(ScanCacheTest, SourcesOfAProjectAreTheHostAndThePreparedClips) {
-    const std::filesystem::path package =
-        ProjectPackageBuilder(folder.path() / "p.tavrin")
-            .screen(50'000)
-            .keys({KeyEvent{"keyDown", "x", 1'000, {}, {}, {}}})
-            .file("clips/still.png", "not really a picture")
-            .payload(ProjectPackageBuilder::ownPayload())
-            .build();
+    const std::filesystem::path package = ProjectPackageBuilder(folder.path() / "p.tavrin")
+                                              .screen(50'000)
+                                              .keys({KeyEvent{"keyDown", "x", 1'000, {}, {}, {}}})
+                                              .file("clips/still.png", "not really a picture")
+                                              .payload(ProjectPackageBuilder::ownPayload())
+                                              .build();
     ProjectDocument document = ProjectDocument::open(package);
-    document.sources = {ClipSource("c1", ClipSource::Kind::image, "clips/still.png", "still", 50'000, 10'000, ClipFit::fit),
-                        ClipSource("c2", ClipSource::Kind::video, "clips/gone.mov", "gone", 60'000, 5'000, ClipFit::fit)};
+    document.sources = {
+        ClipSource("c1", ClipSource::Kind::image, "clips/still.png", "still", 50'000, 10'000, ClipFit::fit),
+        ClipSource("c2", ClipSource::Kind::video, "clips/gone.mov", "gone", 60'000, 5'000, ClipFit::fit)};
     ProjectMedia media;
     media.videoPath = package / "recording" / "screen.mp4";
     media.videoSize = Size(1920, 1080);

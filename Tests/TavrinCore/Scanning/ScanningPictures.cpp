@@ -7,7 +7,9 @@
 
 namespace tavrin::testing {
 
-QColor groundColor(bool dark) { return dark ? QColor(30, 30, 34) : QColor(250, 250, 250); }
+QColor groundColor(bool dark) {
+    return dark ? QColor(30, 30, 34) : QColor(250, 250, 250);
+}
 
 Rect drawLine(QImage& picture, const TextLook& look, const std::string& text, int x, int y) {
     QPainter painter(&picture);

@@ -176,9 +176,10 @@ TEST(ScreenshotAutoMaskEndToEnd, CoversPrivateTextAndFacesOfADrawnScreenInADocum
     TemporaryDirectory folder;
     QSettings settings(QString::fromStdString((folder.path() / "prefs.ini").string()), QSettings::IniFormat);
     ShotPreferences prefs{settings};
-    const auto objects = ShotAutoRedact::scanIfEnabled(screen, 2, prefs, [&](const QImage& image, bool faces, double margin) {
-        return ScreenshotAutoMask::covers(image, reader, detector, faces, margin);
-    });
+    const auto objects =
+        ShotAutoRedact::scanIfEnabled(screen, 2, prefs, [&](const QImage& image, bool faces, double margin) {
+            return ScreenshotAutoMask::covers(image, reader, detector, faces, margin);
+        });
     ASSERT_EQ(objects.size(), 3U);
     ShotAutoRedact::plainDocument(folder.path() / "shot.tavrinshot", screen, 2, objects, prefs);
     const ShotPackage reopened = ShotPackage::open(folder.path() / "shot.tavrinshot").package;

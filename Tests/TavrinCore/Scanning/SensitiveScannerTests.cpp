@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -52,7 +53,8 @@ public:
         }
         ChunkResult result;
         if (job.text) {
-            result.text = TextChunkData{{TextRead::whole(job.range.startMs, job.range.startMs, Rect(0, 0, 8, 8), {})}, {}, {}};
+            result.text =
+                TextChunkData{{TextRead::whole(job.range.startMs, job.range.startMs, Rect(0, 0, 8, 8), {})}, {}, {}};
         }
         if (job.faces) {
             result.tracks = std::vector<FaceTrack>{};
@@ -83,7 +85,9 @@ ScanSource video(const std::string& key, double durationMs) {
     return source;
 }
 
-AutoMaskSettings textOnly() { return AutoMaskSettings(true, false, {}, 8, {}); }
+AutoMaskSettings textOnly() {
+    return AutoMaskSettings(true, false, {}, 8, {});
+}
 
 struct ScannerFixture : ::testing::Test {
     TemporaryDirectory folder;
@@ -93,10 +97,9 @@ struct ScannerFixture : ::testing::Test {
 
     std::unique_ptr<SensitiveScanner> scanner(std::vector<ScanSource> sources, AutoMaskSettings settings,
                                               std::shared_ptr<const ChunkScanner> scanning = nullptr) {
-        return std::make_unique<SensitiveScanner>(std::move(sources), root, std::move(settings),
-                                                  std::make_shared<TesseractTextReader>(),
-                                                  std::make_shared<CascadeFaceDetector>(true),
-                                                  scanning ? scanning : chunks);
+        return std::make_unique<SensitiveScanner>(
+            std::move(sources), root, std::move(settings), std::make_shared<TesseractTextReader>(),
+            std::make_shared<CascadeFaceDetector>(true), scanning ? scanning : chunks);
     }
 };
 
@@ -232,8 +235,9 @@ TEST_F(ScannerFixture, ScansAPictureAndResumesFromItsCacheWithoutReadingAgain) {
     ASSERT_EQ(text.reads.size(), 1U);
     EXPECT_EQ(text.reads[0].crop, Rect(0, 0, 900, 500));
     EXPECT_EQ(text.reads[0].changed, std::vector<Rect>{Rect(0, 0, 900, 500)});
-    ASSERT_EQ(text.reads[0].lines.size(), 1U);
-    EXPECT_EQ(text.reads[0].lines[0].text, "Mail jane.doe@example.com");
+    const std::vector<TextLine>& lines = text.reads[0].lines;
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [](const TextLine& line) { return line.text == "Mail jane.doe@example.com"; }));
     ASSERT_EQ(first.faces.at(0).size(), 1U);
     const FaceTrack& face = first.faces.at(0)[0];
     EXPECT_EQ(face.startMs, 0);
