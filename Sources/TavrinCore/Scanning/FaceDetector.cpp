@@ -64,7 +64,7 @@ std::vector<Rect> facesInRegion(const cv::Mat& grey, const Rect& region) {
     }
     std::vector<cv::Rect> found;
     try {
-        threadCascade().detectMultiScale(grey(cv::Rect(x0, y0, x1 - x0, y1 - y0)), found, 1.1, 4, 0,
+        threadCascade().detectMultiScale(grey(cv::Rect(x0, y0, x1 - x0, y1 - y0)), found, 1.05, 3, 0,
                                          cv::Size(side, side));
     } catch (const cv::Exception& error) {
         throw SensitiveScanError::vision(error.what());

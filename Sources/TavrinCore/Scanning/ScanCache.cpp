@@ -108,11 +108,11 @@ std::string ScanCache::sourceKeyText(std::string_view path, const std::filesyste
             modified = std::chrono::duration<double>(since).count();
         }
     }
-    // The shortest decimal form that reads back to the same double, always with a fractional part.
+    // The shortest plain decimal form that reads back to the same double, always with a fractional part.
     char digits[64];
-    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, modified);
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, modified, std::chars_format::fixed);
     std::string time = ec == std::errc() ? std::string(digits, end) : std::string("0");
-    if (time.find_first_of(".eEn") == std::string::npos) {
+    if (time.find_first_of(".n") == std::string::npos) {
         time += ".0";
     }
     return std::string(path) + "|" + std::to_string(size) + "|" + time;

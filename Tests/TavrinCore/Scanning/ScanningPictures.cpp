@@ -53,6 +53,8 @@ Rect drawFace(QImage& picture, double cx, double cy, double width) {
     QPainter p(&picture);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
+    // The photo the face is in: a cascade tells a face from what is around it.
+    p.fillRect(QRectF(cx - w, cy - h * 0.9, 2 * w, 1.8 * h), QColor(90, 110, 130));
     QRadialGradient skin(QPointF(cx, cy - h * 0.1), w * 0.7);
     skin.setColorAt(0, QColor(235, 200, 170));
     skin.setColorAt(1, QColor(190, 145, 115));

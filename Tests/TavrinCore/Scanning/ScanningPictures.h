@@ -37,7 +37,8 @@ Rect inkRect(const TextLook& look, const std::string& before, const std::string&
 Rect drawLine(QImage& picture, const TextLook& look, const std::string& text, int x, int y);
 
 // Draws a cartoon face (an oval head with hair, brows, eyes, nose and mouth) of the given width centred at
-// (cx, cy); the head is 1.3 times as tall as wide. Returns the head's rectangle.
+// (cx, cy), on the grey-blue backdrop of a photo twice as wide; the head is 1.3 times as tall as wide. Returns the
+// head's rectangle.
 Rect drawFace(QImage& picture, double cx, double cy, double width);
 
 // The share of a's area that b covers.

@@ -92,7 +92,7 @@ TEST(ScreenshotCovers, GrowTextByTheMarginAndClipToThePicture) {
     FixedReader reader({emailAt(Rect(100, 100, 50, 20)), emailAt(Rect(2, 3, 50, 20))});
     FixedDetector detector;
     const std::vector<Rect> covers = ScreenshotAutoMask::covers(blank(400, 300), reader, detector, false, 8);
-    EXPECT_EQ(covers, (std::vector<Rect>{Rect(92, 92, 66, 36), Rect(0, 0, 58, 31)}));
+    EXPECT_EQ(covers, (std::vector<Rect>{Rect(92, 92, 66, 36), Rect(0, 0, 60, 31)}));
     // Faces not asked for: the detector is never called.
     EXPECT_EQ(detector.calls.load(), 0);
 }
@@ -126,8 +126,8 @@ TEST(ScreenshotCovers, AppendFaceSquaresAfterTextAndSearchTilesOfLargePictures) 
     EXPECT_NEAR(covers[1].x(), 155, 1e-9);
     EXPECT_NEAR(covers[1].y(), 246, 1e-9);
     EXPECT_NEAR(covers[1].width(), 90, 1e-9);
-    // Tiles of 400 over 1000 × 600: columns 0, 300, 600 and rows 0, 200.
-    EXPECT_EQ(detector.asked.size(), 6U);
+    // Tiles of 400 over 1000 × 600: columns 0, 200, 400, 600 and rows 0, 200.
+    EXPECT_EQ(detector.asked.size(), 8U);
 
     FixedDetector small;
     ScreenshotAutoMask::covers(blank(400, 400), reader, small, true, 8);
