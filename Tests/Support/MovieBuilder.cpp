@@ -66,6 +66,20 @@ void drawIndex(AVFrame* frame, int index) {
     }
 }
 
+void drawPicture(AVFrame* frame, const QImage& source) {
+    const QImage picture = source.convertToFormat(QImage::Format_RGBA8888)
+                               .scaled(frame->width, frame->height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    ffmpeg::Scale scale(sws_getContext(picture.width(), picture.height(), AV_PIX_FMT_RGBA, frame->width, frame->height,
+                                       static_cast<AVPixelFormat>(frame->format), SWS_BILINEAR, nullptr, nullptr,
+                                       nullptr));
+    if (!scale) {
+        throw std::runtime_error("no conversion for the test picture");
+    }
+    const std::uint8_t* const sourcePlanes[4] = {picture.constBits(), nullptr, nullptr, nullptr};
+    const int sourceStrides[4] = {static_cast<int>(picture.bytesPerLine()), 0, 0, 0};
+    sws_scale(scale.get(), sourcePlanes, sourceStrides, 0, picture.height(), frame->data, frame->linesize);
+}
+
 void drain(StreamEncoder& encoder, std::vector<EncodedPacket>& packets) {
     for (;;) {
         ffmpeg::Packet packet = ffmpeg::makePacket();
@@ -130,8 +144,8 @@ StreamEncoder addVideo(AVFormatContext* output, const MovieSpec& spec) {
             av_stream_new_side_data(encoder.stream, AV_PKT_DATA_DISPLAYMATRIX, 9 * sizeof(std::int32_t)));
         const AffineTransform& t = *spec.displayMatrix;
         const auto fixed = [](double v) { return static_cast<std::int32_t>(std::lround(v * 65536.0)); };
-        const std::int32_t values[9] = {fixed(t.a), fixed(t.b), 0, fixed(t.c), fixed(t.d), 0, fixed(t.tx), fixed(t.ty),
-                                        1 << 30};
+        const std::int32_t values[9] = {fixed(t.a), fixed(t.b),  0,           fixed(t.c), fixed(t.d),
+                                        0,          fixed(t.tx), fixed(t.ty), 1 << 30};
         std::memcpy(matrix, values, sizeof values);
     }
     return encoder;
@@ -168,7 +182,11 @@ void encodeVideo(StreamEncoder& encoder, const MovieSpec& spec, std::vector<Enco
     check(av_frame_get_buffer(frame.get(), 0), "frame buffer");
     for (int i = 0; i < spec.frameCount; ++i) {
         check(av_frame_make_writable(frame.get()), "frame buffer");
-        drawIndex(frame.get(), spec.firstIndex + i);
+        if (spec.picture) {
+            drawPicture(frame.get(), spec.picture(spec.firstIndex + i));
+        } else {
+            drawIndex(frame.get(), spec.firstIndex + i);
+        }
         frame->pts = firstPts + i * ticksPerFrame;
         check(avcodec_send_frame(encoder.codec.get(), frame.get()), "encoding a frame");
         drain(encoder, packets);
@@ -262,7 +280,8 @@ struct ByteSink {
     std::string bytes;
 
     static int write(void* opaque, std::uint8_t* data, int size) {
-        static_cast<ByteSink*>(opaque)->bytes.append(reinterpret_cast<const char*>(data), static_cast<std::size_t>(size));
+        static_cast<ByteSink*>(opaque)->bytes.append(reinterpret_cast<const char*>(data),
+                                                     static_cast<std::size_t>(size));
         return size;
     }
     std::string take() {
@@ -384,8 +403,8 @@ void writeFragmentedMovie(const MovieSpec& spec, double segmentSeconds,
     check(av_write_trailer(output.context), "fragment trailer");
 }
 
-HLSChannel writeHLSChannel(const std::filesystem::path& folder, const std::string& playlistName,
-                           const MovieSpec& spec, const HLSOptions& options) {
+HLSChannel writeHLSChannel(const std::filesystem::path& folder, const std::string& playlistName, const MovieSpec& spec,
+                           const HLSOptions& options) {
     std::filesystem::create_directories(folder);
     const std::string base = std::filesystem::path(playlistName).stem().string();
     HLSChannel channel;
@@ -415,10 +434,10 @@ std::string playlistText(const std::string& initName, const std::vector<std::pai
     for (const auto& segment : segments) {
         longest = std::max(longest, segment.second);
     }
-    std::string text = "#EXTM3U" + newline + "#EXT-X-VERSION:7" + newline + "#EXT-X-TARGETDURATION:" +
-                       std::to_string(static_cast<int>(std::ceil(longest))) + newline + "#EXT-X-MEDIA-SEQUENCE:0" +
-                       newline + "#EXT-X-PLAYLIST-TYPE:VOD" + newline + "#EXT-X-INDEPENDENT-SEGMENTS" + newline +
-                       "#EXT-X-MAP:URI=\"" + initName + "\"" + newline;
+    std::string text = "#EXTM3U" + newline + "#EXT-X-VERSION:7" + newline +
+                       "#EXT-X-TARGETDURATION:" + std::to_string(static_cast<int>(std::ceil(longest))) + newline +
+                       "#EXT-X-MEDIA-SEQUENCE:0" + newline + "#EXT-X-PLAYLIST-TYPE:VOD" + newline +
+                       "#EXT-X-INDEPENDENT-SEGMENTS" + newline + "#EXT-X-MAP:URI=\"" + initName + "\"" + newline;
     for (const auto& [name, seconds] : segments) {
         char duration[32];
         std::snprintf(duration, sizeof duration, "%.6f", seconds);

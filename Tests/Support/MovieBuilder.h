@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include <QImage>
+
 #include "TavrinCore/Foundation/AffineTransform.h"
 
 namespace tavrin::testing {
@@ -33,6 +35,8 @@ struct MovieSpec {
     std::optional<AffineTransform> displayMatrix;
     // The first index drawn.
     int firstIndex = 0;
+    // When set, frame i shows picture(i) (any size, stretched to the frame) in place of its index.
+    std::function<QImage(int index)> picture;
 
     // Audio; no audio track when audioSeconds is 0.
     double audioSeconds = 0;
@@ -91,8 +95,8 @@ void writeFragmentedMovie(const MovieSpec& spec, double segmentSeconds,
                           const std::function<void(const MovieFragment&)>& receive);
 
 // Writes one channel as a fragmented-MP4 HLS playlist, the way the recording engine leaves it.
-HLSChannel writeHLSChannel(const std::filesystem::path& folder, const std::string& playlistName,
-                           const MovieSpec& spec, const HLSOptions& options = {});
+HLSChannel writeHLSChannel(const std::filesystem::path& folder, const std::string& playlistName, const MovieSpec& spec,
+                           const HLSOptions& options = {});
 
 // The playlist text for an initialisation segment and media segments of the given durations.
 std::string playlistText(const std::string& initName, const std::vector<std::pair<std::string, double>>& segments,

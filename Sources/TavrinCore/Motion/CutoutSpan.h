@@ -1,5 +1,10 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
 #include "TavrinCore/Foundation/Geometry.h"
 #include "TavrinCore/Foundation/JSONFields.h"
 
@@ -18,6 +23,12 @@ struct CutoutSpan {
     // the person's band sits at x01 across bounds (0: its left edge on bounds.minX, 1: its right edge on
     // bounds.maxX). The rect comes back unchanged when none of the band is visible in it.
     Rect placing(const Rect& rect, double contentAspect, const Rect& bounds, double x01) const;
+
+    // The columns of a person matte (one byte per pixel, rows from the top, 255 = surely the person) whose mean
+    // coverage is at least 4 %, from the first to the last; none for no such column or a matte too short.
+    static std::optional<CutoutSpan> frameSpan(std::span<const std::uint8_t> mask, int width, int height);
+    // The lower median of the left edges and the upper median of the right edges; none for no spans.
+    static std::optional<CutoutSpan> combined(const std::vector<CutoutSpan>& spans);
 
     template <class Self, class Visit>
     static void forEachField(Self& self, Visit&& visit) {

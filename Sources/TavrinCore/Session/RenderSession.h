@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -31,8 +32,13 @@
 #include "TavrinCore/Motion/TakeWindows.h"
 #include "TavrinCore/Motion/ZoomMotion.h"
 #include "TavrinCore/Privacy/CoverPlanSet.h"
+#include "TavrinCore/Render/Analyses/BackgroundTask.h"
+#include "TavrinCore/Render/Analyses/FaceTrackPath.h"
 #include "TavrinCore/Render/FrameCompositor.h"
 #include "TavrinCore/Render/GPU/GPUImage.h"
+#include "TavrinCore/Render/Mesh/MeshPaletteTrack.h"
+#include "TavrinCore/Render/Mesh/MeshSamples.h"
+#include "TavrinCore/Render/Mesh/MeshSourcePalettes.h"
 
 namespace tavrin {
 
@@ -116,6 +122,30 @@ public:
     // The person's horizontal extent in the camera picture, once the cutout analysis has installed it.
     std::optional<CutoutSpan> cutoutSpan() const;
     void installCutoutSpan(std::optional<CutoutSpan> span);
+
+    // --- Analyses of the project's media, each run at most once per session on a thread of its own. Calls
+    // block until their analysis has finished; two callers of one analysis wait for the same run.
+
+    // The sampled frames of one source of the mesh background's colours.
+    struct MeshPart {
+        std::optional<std::string> sourceID;  // none for the host recording
+        double baseMs = 0;
+        MeshSamples samples;
+    };
+    // Samples the host video and every clip source with prepared media, once, when the background is "mesh".
+    // The track is made by rebuildMeshTrack().
+    void prepareMesh();
+    // The palette track from the samples, crops, mesh intensity and timeline as they are now.
+    void rebuildMeshTrack();
+    std::shared_ptr<const MeshPaletteTrack> meshTrack() const;
+    // The crop a part's colours are taken from, in 0...1 of its picture.
+    Rect01 meshCrop(const MeshPart& part) const;
+    // True when this call stored a new cutout span.
+    bool prepareCutout();
+    // True when this call stored a new face path. A stop request ends the wait at once (false) while the
+    // analysis goes on; a later call installs its result.
+    bool prepareFaceTrack(std::stop_token stop = {});
+    std::optional<FaceTrackPath> faceTrack() const;
 
     // --- Rebuilds
 
@@ -201,8 +231,24 @@ private:
     mutable std::mutex tracksLock_;
     std::shared_ptr<const Tracks> tracks_;
 
+    using MeshParts = std::shared_ptr<const std::vector<MeshPart>>;
+    struct MeshState {
+        std::optional<BackgroundTask<MeshParts>> task;
+        MeshParts parts;
+        std::optional<MeshSourcePalettes> source;
+        std::optional<std::vector<Rect01>> sourceCrops;
+        std::optional<MeshSourcePalettes> mapped;
+        std::shared_ptr<const MeshPaletteTrack> track;
+    };
+    mutable std::mutex meshLock_;
+    MeshState meshState_;
+
     mutable std::mutex cutoutLock_;
     std::optional<CutoutSpan> cutoutSpan_;
+    std::optional<BackgroundTask<std::optional<CutoutSpan>>> cutoutTask_;
+    mutable std::mutex faceLock_;
+    std::optional<FaceTrackPath> facePath_;
+    std::optional<BackgroundTask<std::optional<FaceTrackPath>>> faceTask_;
     mutable std::mutex coversLock_;
     std::optional<CoverPlanSet> coverPlan_;
 
