@@ -98,7 +98,9 @@ std::vector<FaceSample> frameSamples(const std::filesystem::path& camera, std::s
 std::optional<std::vector<FaceSample>> samples(const std::filesystem::path& camera,
                                                const std::filesystem::path& cacheDir) {
     const std::filesystem::path cache = cacheFile(cacheDir, camera);
-    return FaceTrackWork::shared().samples(cache.string(), [camera, cache]() -> FaceTrackWork::Samples {
+    // One analysis per cache file; without a cache folder, per movie.
+    const std::string key = cache.empty() ? "movie:" + camera.string() : cache.string();
+    return FaceTrackWork::shared().samples(key, [camera, cache]() -> FaceTrackWork::Samples {
         if (const std::optional<JSONTree> tree = AnalysisCache::read(cache)) {
             try {
                 return JSONTree::decode<std::vector<FaceSample>>(*tree);
