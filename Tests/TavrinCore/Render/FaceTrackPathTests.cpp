@@ -152,7 +152,10 @@ TEST(FaceTrackSampler, OrientationFromTheTransform) {
 TEST(FaceTrackSampler, LargestConfidentFaceWithTheCentreFromTheTop) {
     const DetectedFace small{Rect(0.1, 0.1, 0.1, 0.1), 0.9F};
     const DetectedFace large{Rect(0.5, 0.5, 0.4, 0.4), 0.4F};
-    EXPECT_EQ(FaceTrackSampler::largestFaceCenter({small, large}), (Point{0.15, 1 - 0.15}));
+    const auto chosen = FaceTrackSampler::largestFaceCenter({small, large});
+    ASSERT_TRUE(chosen);
+    EXPECT_NEAR(chosen->x, 0.15, 1e-12);
+    EXPECT_NEAR(chosen->y, 0.85, 1e-12);
     EXPECT_FALSE(FaceTrackSampler::largestFaceCenter({large}));
     EXPECT_FALSE(FaceTrackSampler::largestFaceCenter({}));
     const DetectedFace centred{Rect(0.2, 0.7, 0.2, 0.2), 0.5F};
