@@ -20,11 +20,6 @@ LinearRGBA black(double alpha) { return {0, 0, 0, float(alpha)}; }
 
 }  // namespace
 
-FrameCompositor::FrameCompositor(std::shared_ptr<GPURenderer> renderer)
-    : renderer_(std::move(renderer)), shadowCache_(std::make_unique<LayerCache<ShadowKey>>()) {}
-
-FrameCompositor::~FrameCompositor() = default;
-
 std::size_t FrameCompositor::shadowRenders() const { return shadowCache_->builds(); }
 
 // --- Backgrounds ---

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -18,6 +19,10 @@
 
 namespace tavrin {
 
+struct ProjectConfig;
+struct FrameLayout;
+class ScreenLayer;
+class CameraLayer;
 
 // Draws the layers of an output frame as GPU image recipes. One caller uses a compositor at a time; it keeps the
 // rendered background (until the setting or the canvas size changes) and the uploaded device body mask.
@@ -45,6 +50,34 @@ public:
     ~FrameCompositor();
 
     GPURenderer& renderer() const { return *renderer_; }
+
+    // --- Composition ---
+
+    // The pictures of one frame.
+    struct Pictures {
+        GPUImage screen;       // the screen frame as decoded, recording pixels, origin at (0, 0)
+        Size videoSize;        // the recording's pixel size
+        GPUImage camera;       // the camera frame at this time; empty when there is none
+        GPUImage personMatte;  // the person matte of the camera frame as decoded (white: the person); may be empty
+        std::optional<QImage> backgroundPicture;  // what BackgroundPicture resolved for the background setting
+        std::string projectKey;                   // the project's path; empty without a project
+    };
+
+    // The finished output frame over (0, 0, canvas): background (with the zoom's backdrop), window shadow, screen,
+    // the whole-frame camera zoom and its blur, camera, loupe, key caps, captions.
+    GPUImage compose(const Pictures& pictures, const ProjectConfig& config, const FrameLayout& layout,
+                     const FrameState& state);
+    // The measured corner radius of the recorded window, in recording pixels, measured once for each project key
+    // (an absent radius is kept like a found one).
+    std::optional<double> windowCornerRadius(const GPUImage& frame, const std::string& projectKey);
+    // How many times a window corner was measured; for tests of the cache.
+    std::size_t cornerMeasurements() const { return cornerMeasurements_; }
+
+    ScreenLayer& screenLayer() { return *screenLayer_; }
+    CameraLayer& cameraLayer() { return *cameraLayer_; }
+    // How many times the key-cap row and caption words were uploaded; for tests of the caches.
+    std::size_t keyCapUploads() const { return keyCapUploads_; }
+    std::size_t captionUploads() const { return captionUploads_; }
 
     // --- Backgrounds (image convention: origin bottom-left) ---
 
@@ -105,6 +138,9 @@ public:
                                                        const Rect& screenContent, double videoWidth);
 
 private:
+    GPUImage keyCapsLayer(const GPUImage& composition, const FrameState& state, Size canvas, double sizeRatio);
+    GPUImage captionsLayer(const GPUImage& composition, const FrameState& state, Size canvas);
+    GPUImage frost(const GPUImage& backdrop, double sigma, const Rect& canvas);
     GPUImage fallbackGradient(Size size) const;
     GPUImage bodyMask(const DeviceFrames::Frame& device);
     GPUImage flatShadow(const GPUImage& result, const Rect& caster, double radius, Point offset, double sigma,
@@ -132,6 +168,35 @@ private:
     std::optional<std::pair<BackgroundKey, GPUImage>> backgroundCache_;
     std::size_t backgroundRenders_ = 0;
     std::optional<std::pair<std::string, GPUImage>> bodyMaskCache_;
+
+    struct FrostKey {
+        const void* backdrop = nullptr;
+        double sigma = 0;
+        Rect canvas;
+        bool operator==(const FrostKey&) const = default;
+    };
+    struct CaptionWord {
+        std::shared_ptr<const void> texture;
+        GPUImage image;
+        bool used = false;
+    };
+
+    std::unique_ptr<ScreenLayer> screenLayer_;
+    std::unique_ptr<CameraLayer> cameraLayer_;
+    LayerCache<FrostKey> frost_;
+    std::optional<std::pair<std::string, std::optional<double>>> windowCornerCache_;
+    std::size_t cornerMeasurements_ = 0;
+    struct KeyCapRow {
+        std::vector<std::string> labels;
+        double wholeHeight = 0;
+        GPUImage image;
+    };
+    std::optional<KeyCapRow> keyCapCache_;
+    struct CaptionPlan;
+    std::size_t keyCapUploads_ = 0;
+    std::unique_ptr<CaptionPlan> captionPlan_;
+    std::map<const void*, CaptionWord> captionWords_;
+    std::size_t captionUploads_ = 0;
 };
 
 // Draws a gradient setting with a 2-D painter (screenshots and other CPU pictures).
