@@ -241,7 +241,7 @@ QImage faceCrop() {
         return {};
     }
     const QImage grey = photo.convertToFormat(QImage::Format_Grayscale8);
-    FaceDetector detector;
+    FaceCascade detector;
     const auto faces = detector.faces(grey.constBits(), grey.width(), grey.height(), grey.bytesPerLine(), 1);
     if (faces.empty()) {
         return {};

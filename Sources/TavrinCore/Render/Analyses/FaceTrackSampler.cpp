@@ -19,15 +19,15 @@ int orientation(const AffineTransform& transform) {
     const long a = std::lround(transform.a);
     const long b = std::lround(transform.b);
     if (a == 0 && b == 1) {
-        return FaceDetector::right;
+        return FaceCascade::right;
     }
     if (a == -1 && b == 0) {
-        return FaceDetector::down;
+        return FaceCascade::down;
     }
     if (a == 0 && b == -1) {
-        return FaceDetector::left;
+        return FaceCascade::left;
     }
-    return FaceDetector::up;
+    return FaceCascade::up;
 }
 
 std::optional<Point> largestFaceCenter(const std::vector<DetectedFace>& faces) {
@@ -59,7 +59,7 @@ std::vector<FaceSample> frameSamples(const std::filesystem::path& camera, std::s
         }
         return samples;
     }
-    FaceDetector detector;
+    FaceCascade detector;
     const int turn = orientation(movie.track().preferredTransform);
     double next = 0;
     double ms = 0;
@@ -85,7 +85,7 @@ std::vector<FaceSample> frameSamples(const std::filesystem::path& camera, std::s
             const QImage picture = movie.upright(frame, MovieFrames::fitting(movie.displaySize(), 640))
                                        .convertToFormat(QImage::Format_Grayscale8);
             center = largestFaceCenter(detector.faces(picture.constBits(), picture.width(), picture.height(),
-                                                      picture.bytesPerLine(), FaceDetector::up));
+                                                      picture.bytesPerLine(), FaceCascade::up));
         }
         samples.push_back({ms, center});
     }

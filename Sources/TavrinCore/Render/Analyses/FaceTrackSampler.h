@@ -11,7 +11,7 @@
 
 #include "TavrinCore/Foundation/AffineTransform.h"
 #include "TavrinCore/Render/Analyses/BackgroundTask.h"
-#include "TavrinCore/Render/Analyses/FaceDetector.h"
+#include "TavrinCore/Render/Analyses/FaceCascade.h"
 #include "TavrinCore/Render/Analyses/FaceTrackPath.h"
 
 namespace tavrin {

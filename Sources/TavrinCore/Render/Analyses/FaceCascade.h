@@ -21,15 +21,15 @@ struct DetectedFace {
 };
 
 // Finds frontal faces with the cascade classifier of OpenCV's data files. One detector serves one thread.
-class FaceDetector {
+class FaceCascade {
 public:
     // Image orientations as the EXIF and image property values number them.
     enum Orientation { up = 1, down = 3, left = 8, right = 6 };
 
-    FaceDetector();
-    ~FaceDetector();
-    FaceDetector(const FaceDetector&) = delete;
-    FaceDetector& operator=(const FaceDetector&) = delete;
+    FaceCascade();
+    ~FaceCascade();
+    FaceCascade(const FaceCascade&) = delete;
+    FaceCascade& operator=(const FaceCascade&) = delete;
 
     // False when no cascade file could be loaded; faces() then finds none.
     bool isAvailable() const;

@@ -1,4 +1,4 @@
-#include "TavrinCore/Render/Analyses/FaceDetector.h"
+#include "TavrinCore/Render/Analyses/FaceCascade.h"
 
 #include <algorithm>
 #include <array>
@@ -23,7 +23,7 @@ constexpr int faceMinNeighbours = 3;
 
 }  // namespace
 
-FaceDetector::FaceDetector() {
+FaceCascade::FaceCascade() {
     for (const char* file : faceCascadeFiles) {
         std::error_code error;
         if (!std::filesystem::is_regular_file(file, error)) {
@@ -37,13 +37,13 @@ FaceDetector::FaceDetector() {
     }
 }
 
-FaceDetector::~FaceDetector() = default;
+FaceCascade::~FaceCascade() = default;
 
-bool FaceDetector::isAvailable() const {
+bool FaceCascade::isAvailable() const {
     return cascade_ != nullptr;
 }
 
-std::vector<DetectedFace> FaceDetector::faces(const std::uint8_t* luma, int width, int height, std::ptrdiff_t stride,
+std::vector<DetectedFace> FaceCascade::faces(const std::uint8_t* luma, int width, int height, std::ptrdiff_t stride,
                                               int orientation) {
     std::vector<DetectedFace> found;
     if (!cascade_ || luma == nullptr || width <= 0 || height <= 0) {
