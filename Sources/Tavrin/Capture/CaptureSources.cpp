@@ -6,12 +6,10 @@
 
 #include <fcntl.h>
 #include <linux/videodev2.h>
-#include <pulse/pulseaudio.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +18,7 @@
 #include <mutex>
 
 #include "TavrinCore/Platform/FileDescriptor.h"
+#include "TavrinCore/Platform/PulseRecordStream.h"
 #include "TavrinCore/Platform/X11Connection.h"
 
 namespace tavrin {
@@ -337,56 +336,17 @@ std::vector<CaptureDeviceInfo> iOSDevices() {
 }
 
 std::vector<CaptureDeviceInfo> microphones() {
-    struct Listing {
-        std::vector<CaptureDeviceInfo> sources;
-        bool done = false;
-        bool failed = false;
-    } listing;
-    std::unique_ptr<pa_mainloop, decltype(&pa_mainloop_free)> loop(pa_mainloop_new(), &pa_mainloop_free);
-    if (!loop) {
+    std::vector<CaptureDeviceInfo> devices;
+    try {
+        for (const auto& source : PulseRecordStream::sources()) {
+            if (!source.isMonitor) {
+                devices.push_back({source.name, source.description});
+            }
+        }
+    } catch (const PulseError&) {
         return {};
     }
-    std::unique_ptr<pa_context, decltype(&pa_context_unref)> context(
-        pa_context_new(pa_mainloop_get_api(loop.get()), "Tavrin"), &pa_context_unref);
-    if (!context || pa_context_connect(context.get(), nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
-        return {};
-    }
-    pa_operation* operation = nullptr;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (!listing.done && !listing.failed && std::chrono::steady_clock::now() < deadline) {
-        if (pa_mainloop_iterate(loop.get(), 0, nullptr) < 0) {
-            break;
-        }
-        const pa_context_state_t state = pa_context_get_state(context.get());
-        if (state == PA_CONTEXT_FAILED || state == PA_CONTEXT_TERMINATED) {
-            listing.failed = true;
-        } else if (state == PA_CONTEXT_READY && operation == nullptr) {
-            operation = pa_context_get_source_info_list(
-                context.get(),
-                [](pa_context*, const pa_source_info* info, int eol, void* user) {
-                    auto* result = static_cast<Listing*>(user);
-                    if (eol != 0) {
-                        result->done = true;
-                        return;
-                    }
-                    if (info->monitor_of_sink != PA_INVALID_INDEX) {
-                        return;
-                    }
-                    result->sources.push_back(
-                        {info->name, info->description != nullptr ? info->description : info->name});
-                },
-                &listing);
-        }
-        if (!listing.done && !listing.failed) {
-            ::usleep(1000);
-        }
-    }
-    if (operation != nullptr) {
-        pa_operation_cancel(operation);
-        pa_operation_unref(operation);
-    }
-    pa_context_disconnect(context.get());
-    return listing.done ? listing.sources : std::vector<CaptureDeviceInfo>{};
+    return devices;
 }
 
 }  // namespace CaptureDevices

@@ -314,7 +314,8 @@ std::vector<PulseRecordStream::Source> PulseRecordStream::sources() {
                 }
                 const char* sysfs = pa_proplist_gets(info->proplist, "sysfs.path");
                 static_cast<std::vector<Source>*>(data)->push_back(
-                    {info->name, sysfs != nullptr ? sysfs : "", info->monitor_of_sink != PA_INVALID_INDEX});
+                    {info->name, info->description != nullptr ? info->description : info->name,
+                     sysfs != nullptr ? sysfs : "", info->monitor_of_sink != PA_INVALID_INDEX});
             },
             &found));
     } catch (...) {

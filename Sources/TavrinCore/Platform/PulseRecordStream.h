@@ -52,6 +52,8 @@ public:
     // A recording source of the server and the kernel device behind it.
     struct Source {
         std::string name;
+        // What the server calls it for people ("Built-in Audio Analog Stereo"); the name when it has none.
+        std::string description;
         // Its "sysfs.path" (such as "/devices/pci0000:00/0000:00:14.0/usb1/1-2/1-2:1.1/sound/card2"); empty when
         // it has none, as for the monitors of sinks.
         std::string sysfsPath;

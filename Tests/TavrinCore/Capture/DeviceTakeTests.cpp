@@ -196,10 +196,10 @@ TEST(ExternalDevices, FindsTheSoundCardOnTheDevicesUSBDevice) {
     }
 
     const std::vector<PulseRecordStream::Source> sources = {
-        {"alsa_output.usb-Phone.monitor", "/devices/pci0000:00/0000:00:14.0/usb1/1-2/1-2:1.1/sound/card3", true},
-        {"alsa_input.pci-0000_00_1f.3.analog-stereo", "/devices/pci0000:00/0000:00:1f.3/sound/card0", false},
-        {"alsa_input.usb-Other", "/devices/pci0000:00/0000:00:14.0/usb1/1-23/1-23:1.1/sound/card4", false},
-        {"alsa_input.usb-Phone", "/devices/pci0000:00/0000:00:14.0/usb1/1-2/1-2:1.1/sound/card3", false},
+        {"alsa_output.usb-Phone.monitor", "Monitor of Phone", "/devices/pci0000:00/0000:00:14.0/usb1/1-2/1-2:1.1/sound/card3", true},
+        {"alsa_input.pci-0000_00_1f.3.analog-stereo", "Built-in Audio", "/devices/pci0000:00/0000:00:1f.3/sound/card0", false},
+        {"alsa_input.usb-Other", "Other", "/devices/pci0000:00/0000:00:14.0/usb1/1-23/1-23:1.1/sound/card4", false},
+        {"alsa_input.usb-Phone", "Phone", "/devices/pci0000:00/0000:00:14.0/usb1/1-2/1-2:1.1/sound/card3", false},
     };
     const std::string phone = "/devices/pci0000:00/0000:00:14.0/usb1/1-2/1-2:1.0/video4linux/video0";
     EXPECT_EQ(ExternalDevices::audioSourceFor(phone, sources), "alsa_input.usb-Phone")
