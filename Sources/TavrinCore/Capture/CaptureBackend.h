@@ -8,6 +8,8 @@
 #include "TavrinCore/Capture/CaptureSource.h"
 #include "TavrinCore/Capture/CaptureTarget.h"
 #include "TavrinCore/Capture/StreamConfiguration.h"
+#include "TavrinCore/Capture/TakeInputLog.h"
+#include "TavrinCore/Capture/TakeWindowSampler.h"
 
 namespace tavrin {
 
@@ -49,6 +51,14 @@ public:
     virtual std::optional<ExternalDevice> findExternalDevice(const std::string& deviceID) {
         (void)deviceID;
         return std::nullopt;
+    }
+    // The logger of the mouse, the cursor and the keys for a take; null where the platform offers none.
+    virtual std::unique_ptr<TakeInputLog> makeInputLog() { return nullptr; }
+    // The window track of the applications take last resolved, on the area's display; null for other takes or
+    // where the platform can't list windows.
+    virtual std::unique_ptr<TakeWindowSampler> makeWindowSampler(const CaptureArea& /*area*/,
+                                                                 TakeWindowSampler::RecordingMs /*recordingMs*/) {
+        return nullptr;
     }
 };
 

@@ -7,6 +7,7 @@
 
 #include "TavrinCore/Capture/CaptureLog.h"
 #include "TavrinCore/Capture/ExternalDevices.h"
+#include "TavrinCore/Capture/InputLogger.h"
 #include "TavrinCore/Capture/PulseAudioSource.h"
 #include "TavrinCore/Capture/X11ScreenSource.h"
 #include "TavrinCore/Foundation/StudioError.h"
@@ -127,6 +128,59 @@ std::unique_ptr<CaptureSource> LinuxCaptureBackend::makeSystemAudioSource(const 
     } catch (const PulseError& error) {
         throw StudioError::capture(error.what());
     }
+}
+
+std::unique_ptr<TakeInputLog> LinuxCaptureBackend::makeInputLog() {
+    return std::make_unique<InputLogger>(displayName_);
+}
+
+std::unique_ptr<TakeWindowSampler> LinuxCaptureBackend::makeWindowSampler(const CaptureArea& area,
+                                                                          TakeWindowSampler::RecordingMs recordingMs) {
+    struct AppsWindows {
+        std::unique_ptr<X11Connection> connection;
+        std::vector<std::string> appIDs;
+        std::vector<std::uint32_t> hiddenWindows;
+        std::int32_t ownPID = 0;
+        std::mutex mutex;
+        AppsSelection selection;
+    };
+    auto apps = std::make_shared<AppsWindows>();
+    {
+        std::lock_guard guard(mutex_);
+        if (!resolved_ || !resolved_->appsSelection || !target_ || !exclusions_) {
+            return nullptr;
+        }
+        apps->selection = *resolved_->appsSelection;
+        apps->appIDs = target_->bundleIDs;
+        apps->hiddenWindows = exclusions_->windowIDs;
+    }
+    apps->ownPID = static_cast<std::int32_t>(::getpid());
+    apps->connection = X11Connection::open(displayName_.empty() ? nullptr : displayName_.c_str());
+    auto selection = [apps]() -> std::optional<AppsSelection> {
+        std::lock_guard guard(apps->mutex);
+        return apps->selection;
+    };
+    auto listing = [apps] {
+        std::vector<TakeWindows::ListedWindow> listed;
+        const std::vector<X11TopLevel> tops = apps->connection->topLevels();
+        if (apps->connection->hasFailed()) {
+            return listed;
+        }
+        {
+            std::lock_guard guard(apps->mutex);
+            refreshAppsSelection(apps->selection, tops, apps->appIDs, apps->hiddenWindows, apps->ownPID);
+        }
+        // The stacking list runs bottom to top.
+        for (auto top = tops.rbegin(); top != tops.rend(); ++top) {
+            if (top->viewable && top->pid) {
+                listed.push_back(
+                    {top->id, *top->pid, 0, 1, Rect(top->frameX, top->frameY, top->frameWidth, top->frameHeight)});
+            }
+        }
+        return listed;
+    };
+    return std::make_unique<TakeWindowSampler>(std::move(recordingMs), std::move(selection), std::move(listing),
+                                               area.bounds.cgRect());
 }
 
 std::unique_ptr<CaptureDeviceSource> LinuxCaptureBackend::findCamera(const std::string& deviceID, int maxHeight) {

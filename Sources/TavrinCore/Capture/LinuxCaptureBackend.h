@@ -35,6 +35,12 @@ public:
     // V4L2 cameras, named by their device path ("/dev/video0").
     std::unique_ptr<CaptureDeviceSource> findCamera(const std::string& deviceID, int maxHeight) override;
     std::optional<ExternalDevice> findExternalDevice(const std::string& deviceID) override;
+    // XInput2 on the same display.
+    std::unique_ptr<TakeInputLog> makeInputLog() override;
+    // Lists the window manager's windows by their frames (decorations included) on a connection of its own,
+    // and makes the applications' selection again from them as the screen source does.
+    std::unique_ptr<TakeWindowSampler> makeWindowSampler(const CaptureArea& area,
+                                                         TakeWindowSampler::RecordingMs recordingMs) override;
 
     // The last target resolved.
     std::optional<ResolvedCapture> resolved() const;

@@ -155,9 +155,16 @@ void ScreenRecorder::start(const Options& options, const fs::path& projectsFolde
         systemAudioSource_ = backend_.makeSystemAudioSource(options.systemAudio, area);
     }
     startCamera(options, channels);
+    if (inputLog_ == nullptr) {
+        ownInputLog_ = backend_.makeInputLog();
+        inputLog_ = ownInputLog_.get();
+    }
     if (inputLog_ != nullptr) {
         inputLog_->start(channels / "cursors", options.captureKeystrokes);
         inputLogStarted_ = true;
+    }
+    if (options.target.kind == CaptureTarget::Kind::apps) {
+        windowSampler_ = backend_.makeWindowSampler(area, [this] { return takeRecordingMs(); });
     }
     accepting_ = true;
     screenSource_->start(*this);
@@ -168,6 +175,9 @@ void ScreenRecorder::start(const Options& options, const fs::path& projectsFolde
     }
     if (cameraSource_) {
         cameraSource_->start();
+    }
+    if (windowSampler_) {
+        windowSampler_->start();
     }
     isRecording_ = true;
 }
@@ -492,6 +502,9 @@ void ScreenRecorder::halt() {
         }
     }
     accepting_ = false;
+    if (windowSampler_) {
+        windowSampler_->stop();
+    }
     if (inputLogStarted_) {
         inputLog_->stop();
         inputLogStarted_ = false;
@@ -593,6 +606,16 @@ fs::path ScreenRecorder::stop() {
         endMs = std::min(endMs, startUptimeMs() + video->listedSeconds() * 1000);
     }
     metadataQueue_->sync([&] { writeMetadata(*package, endMs, RecordingMetadata::stateComplete); });
+    if (windowSampler_) {
+        const TakeWindows windows = windowSampler_->notes();
+        if (!windows.samples.empty()) {
+            try {
+                windows.write(*package);
+            } catch (const std::exception& error) {
+                qCWarning(captureLog, "ScreenRecorder: the take's windows couldn't be saved: %s", error.what());
+            }
+        }
+    }
 
     const std::string name = package->stem().string();
     const RecordingMetadata metadata = RecordingMetadata::fromData(

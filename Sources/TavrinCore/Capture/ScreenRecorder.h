@@ -52,7 +52,8 @@ public:
 
     struct Environment {
         const HostClock* clock = &HostClock::system();
-        // The take's input logger; without one the input logs are written empty.
+        // The take's input logger; without one the backend's is used, and without that the input logs are
+        // written empty.
         TakeInputLog* inputLog = nullptr;
     };
 
@@ -141,6 +142,9 @@ private:
     CaptureBackend& backend_;
     const HostClock& clock_;
     TakeInputLog* inputLog_;
+    std::unique_ptr<TakeInputLog> ownInputLog_;
+    // Applications takes only.
+    std::unique_ptr<TakeWindowSampler> windowSampler_;
 
     // Serialises start, stop and cancel.
     std::mutex controlMutex_;

@@ -305,21 +305,31 @@ bool X11ScreenSource::grabWindow() {
     return true;
 }
 
-bool X11ScreenSource::refreshApps(const std::vector<X11TopLevel>& tops) {
+bool refreshAppsSelection(AppsSelection& selection, const std::vector<X11TopLevel>& tops,
+                          const std::vector<std::string>& appIDs, const std::vector<std::uint32_t>& hiddenWindows,
+                          std::int32_t ownPID) {
     std::vector<CaptureWindow> windows;
     for (const X11TopLevel& top : tops) {
         if (top.viewable) {
             windows.push_back({top.id, top.pid, top.appClass, {}, top.isDesktop});
         }
     }
-    AppsSelection latest =
-        ResolvedCapture::appsSelectionOf(windows, plan_.appIDs, plan_.appsHiddenWindows, plan_.ownPID);
-    if (ResolvedCapture::appsFilterNeedsUpdate({plan_.pids, plan_.exceptedWindows}, latest)) {
-        plan_.pids = std::move(latest.pids);
-        plan_.exceptedWindows = std::move(latest.exceptedWindowIDs);
+    AppsSelection latest = ResolvedCapture::appsSelectionOf(windows, appIDs, hiddenWindows, ownPID);
+    if (ResolvedCapture::appsFilterNeedsUpdate(selection, latest)) {
+        selection = std::move(latest);
         return true;
     }
     return false;
+}
+
+bool X11ScreenSource::refreshApps(const std::vector<X11TopLevel>& tops) {
+    AppsSelection selection{plan_.pids, plan_.exceptedWindows};
+    if (!refreshAppsSelection(selection, tops, plan_.appIDs, plan_.appsHiddenWindows, plan_.ownPID)) {
+        return false;
+    }
+    plan_.pids = std::move(selection.pids);
+    plan_.exceptedWindows = std::move(selection.exceptedWindowIDs);
+    return true;
 }
 
 bool X11ScreenSource::grabApps() {

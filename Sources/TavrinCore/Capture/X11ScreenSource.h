@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "TavrinCore/Capture/CaptureSource.h"
+#include "TavrinCore/Capture/ResolvedCapture.h"
 #include "TavrinCore/Platform/X11Connection.h"
 
 namespace tavrin {
@@ -48,6 +49,12 @@ struct X11CapturePlan {
     // An unchanged picture is sent again once this long has passed since the last one.
     std::int64_t keepAliveNs = 2'000'000'000;
 };
+
+// Makes an applications selection again from the windows on screen (bottom to top); keeps it when none of the
+// applications runs. True when it changed.
+bool refreshAppsSelection(AppsSelection& selection, const std::vector<X11TopLevel>& tops,
+                          const std::vector<std::string>& appIDs, const std::vector<std::uint32_t>& hiddenWindows,
+                          std::int32_t ownPID);
 
 // A live X11 screen source: pictures through shared memory (MIT-SHM GetImage of the root or of windows' named
 // pixmaps from the Composite extension), paced by the frame rate, in BGRA. With the DAMAGE extension it skips

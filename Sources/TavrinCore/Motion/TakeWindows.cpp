@@ -6,6 +6,7 @@
 
 #include "TavrinCore/Foundation/JSONCoding.h"
 #include "TavrinCore/Foundation/JSONErrors.h"
+#include "TavrinCore/Platform/AtomicFile.h"
 #include "TavrinCore/Platform/FileBytes.h"
 
 namespace tavrin {
@@ -67,6 +68,50 @@ std::optional<TakeWindows> TakeWindows::parse(std::string_view bytes) {
         }
     }
     return windows;
+}
+
+std::string TakeWindows::encoded() const {
+    TakeWindowsFile file;
+    file.version = 1;
+    file.samples = samples;
+    for (const auto& [number, radius] : radii) {
+        file.radii[std::to_string(number)] = radius;
+    }
+    return JSONTree::data(JSONTree::encode(file), false);
+}
+
+void TakeWindows::write(const std::filesystem::path& package) const {
+    AtomicFile::write(url(package), encoded());
+}
+
+void TakeWindows::note(double ms, std::vector<Window> windows) {
+    if (!samples.empty() && samples.back().windows == windows) {
+        return;
+    }
+    samples.push_back({ms, std::move(windows)});
+}
+
+std::vector<TakeWindows::Window> TakeWindows::select(const std::vector<ListedWindow>& listing,
+                                                     const std::set<std::int32_t>& pids,
+                                                     const std::set<std::uint32_t>& excepted,
+                                                     const Rect& displayBounds) {
+    std::vector<Window> picked;
+    for (const ListedWindow& listed : listing) {
+        if (!pids.contains(listed.pid) || excepted.contains(listed.id) || listed.layer < 0 || !(listed.alpha > 0)) {
+            continue;
+        }
+        const Rect bounds = listed.bounds.standardized();
+        if (bounds.width() < minimumWindowSide || bounds.height() < minimumWindowSide) {
+            continue;
+        }
+        const Rect shown = bounds.intersection(displayBounds);
+        if (shown.isEmpty()) {
+            continue;
+        }
+        picked.push_back({listed.id, shown.x() - displayBounds.minX(), shown.y() - displayBounds.minY(), shown.width(),
+                          shown.height()});
+    }
+    return picked;
 }
 
 const std::vector<TakeWindows::Window>& TakeWindows::windowsAtMs(double ms) const {
