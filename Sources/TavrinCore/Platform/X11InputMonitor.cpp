@@ -203,12 +203,31 @@ void X11InputMonitor::handle(const void* raw) {
     if (keys_ && type == xkbFirstEvent_) {
         const auto* any = static_cast<const xcb_xkb_new_keyboard_notify_event_t*>(raw);
         if (any->xkbType == XCB_XKB_NEW_KEYBOARD_NOTIFY || any->xkbType == XCB_XKB_MAP_NOTIFY) {
-            keyboard_->release();
-            keyboard_->keymap =
-                xkb_x11_keymap_new_from_device(keyboard_->context, c, keyboard_->deviceID, XKB_KEYMAP_COMPILE_NO_FLAGS);
-            if (keyboard_->keymap != nullptr) {
-                keyboard_->state = xkb_x11_state_new_from_device(keyboard_->keymap, c, keyboard_->deviceID);
-                keyboard_->textState = xkb_state_new(keyboard_->keymap);
+            // The server's state may already be ahead of the events still queued here, so the new state is
+            // made from the keys this monitor knows to be down and the locks it saw.
+            Keyboard& keyboard = *keyboard_;
+            xkb_mod_mask_t locked = 0;
+            xkb_layout_index_t layout = 0;
+            if (keyboard.state != nullptr) {
+                locked = xkb_state_serialize_mods(keyboard.state, XKB_STATE_MODS_LOCKED);
+                layout = xkb_state_serialize_layout(keyboard.state, XKB_STATE_LAYOUT_LOCKED);
+            }
+            keyboard.release();
+            keyboard.keymap =
+                xkb_x11_keymap_new_from_device(keyboard.context, c, keyboard.deviceID, XKB_KEYMAP_COMPILE_NO_FLAGS);
+            if (keyboard.keymap != nullptr) {
+                keyboard.state = xkb_state_new(keyboard.keymap);
+                keyboard.textState = xkb_state_new(keyboard.keymap);
+            }
+            if (keyboard.state != nullptr) {
+                for (std::size_t code = 0; code < keyboard.down.size(); ++code) {
+                    if (keyboard.down.test(code)) {
+                        xkb_state_update_key(keyboard.state, static_cast<xkb_keycode_t>(code), XKB_KEY_DOWN);
+                    }
+                }
+                xkb_state_update_mask(
+                    keyboard.state, xkb_state_serialize_mods(keyboard.state, XKB_STATE_MODS_DEPRESSED),
+                    xkb_state_serialize_mods(keyboard.state, XKB_STATE_MODS_LATCHED), locked, 0, 0, layout);
             }
         }
         return;
