@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "RecordingEnvironment.h"
-#include "Support/SyntheticPointer.h"
+#include "Support/SyntheticInput.h"
 #include "Tavrin/Capture/CaptureSources.h"
 #include "Tavrin/Recording/AreaPickerView.h"
 #include "Tavrin/Recording/AreaSizePanel.h"
@@ -20,7 +20,7 @@ namespace {
 
 using testing::RecordingEnvironment;
 using testing::waitWithEvents;
-namespace Pointer = testing::SyntheticPointer;
+namespace Pointer = testing::SyntheticInput;
 
 PickerOverlayView* overlayOn(TargetPicker& picker, std::uint32_t displayID) {
     for (const auto& panel : picker.overlays().panels()) {

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include <xcb/xfixes.h>
-#include <xcb/xtest.h>
 
 #include <QImage>
 
@@ -9,6 +8,7 @@
 #include <set>
 #include <thread>
 
+#include "Support/SyntheticInput.h"
 #include "Support/TemporaryDirectory.h"
 #include "Support/X11Desktop.h"
 #include "TavrinCore/Capture/DiskSpace.h"
@@ -25,6 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::IndexWindow;
 using testing::X11Desktop;
+namespace SyntheticInput = testing::SyntheticInput;
 
 // Key codes of the US layout Xvfb starts with.
 constexpr std::uint8_t keyH = 43;
@@ -38,21 +39,17 @@ constexpr std::uint8_t keyCtrl = 37;
 class FakeInput {
 public:
     explicit FakeInput(X11Connection& connection) : connection_(connection) {}
-    void move(int x, int y) { send(XCB_MOTION_NOTIFY, 0, x, y); }
-    void button(std::uint8_t button, bool press) { send(press ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, button); }
-    void key(std::uint8_t code, bool press) { send(press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, code); }
+    void move(int x, int y) { SyntheticInput::moveTo(connection_, x, y); }
+    void button(std::uint8_t button, bool press) {
+        press ? SyntheticInput::press(connection_, button) : SyntheticInput::release(connection_, button);
+    }
+    void key(std::uint8_t code, bool press) { SyntheticInput::key(connection_, code, press); }
     void tap(std::uint8_t code) {
         key(code, true);
         key(code, false);
     }
 
 private:
-    void send(std::uint8_t type, std::uint8_t detail, int x = 0, int y = 0) {
-        xcb_connection_t* c = connection_.get();
-        xcb_test_fake_input(c, type, detail, XCB_CURRENT_TIME, connection_.root(), static_cast<std::int16_t>(x),
-                            static_cast<std::int16_t>(y), 0);
-        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-    }
     X11Connection& connection_;
 };
 

@@ -1,4 +1,4 @@
-#include "Support/SyntheticPointer.h"
+#include "Support/SyntheticInput.h"
 
 #include <xcb/xtest.h>
 
@@ -6,7 +6,7 @@
 
 #include "TavrinCore/Platform/X11Connection.h"
 
-namespace tavrin::testing::SyntheticPointer {
+namespace tavrin::testing::SyntheticInput {
 
 namespace {
 
@@ -32,4 +32,8 @@ void release(X11Connection& connection, int button) {
     send(connection, XCB_BUTTON_RELEASE, static_cast<std::uint8_t>(button), 0, 0);
 }
 
-}  // namespace tavrin::testing::SyntheticPointer
+void key(X11Connection& connection, std::uint8_t code, bool pressed) {
+    send(connection, pressed ? XCB_KEY_PRESS : XCB_KEY_RELEASE, code, 0, 0);
+}
+
+}  // namespace tavrin::testing::SyntheticInput
