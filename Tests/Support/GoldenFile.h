@@ -18,6 +18,11 @@ bool updating();
 void write(const std::filesystem::path& path, std::string_view bytes);
 void write(const std::filesystem::path& path, const QImage& picture);
 
+// A picture of windows and controls against its golden: written anew when updating; otherwise at most 0.5 % of
+// the pixels may differ by more than 48 in a channel, as antialiasing and text may move a little while a changed
+// control moves many pixels a lot.
+void expectLooselyMatches(const QImage& picture, const std::filesystem::path& path);
+
 }  // namespace GoldenFile
 
 }  // namespace tavrin::testing

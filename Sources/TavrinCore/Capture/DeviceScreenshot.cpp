@@ -10,6 +10,7 @@ extern "C" {
 #include <mutex>
 #include <thread>
 
+#include "TavrinCore/Capture/CapturePixelFormat.h"
 #include "TavrinCore/Foundation/CancellationError.h"
 #include "TavrinCore/Foundation/StudioError.h"
 #include "TavrinCore/Media/FFmpegHandles.h"
@@ -21,17 +22,6 @@ namespace {
 constexpr int deviceLookups = 12;
 constexpr std::chrono::milliseconds lookupInterval{250};
 
-AVPixelFormat pixelFormat(CapturePixelFormat format) {
-    switch (format) {
-        case CapturePixelFormat::nv12:
-            return AV_PIX_FMT_NV12;
-        case CapturePixelFormat::yuv420p:
-            return AV_PIX_FMT_YUV420P;
-        case CapturePixelFormat::bgra:
-            return AV_PIX_FMT_BGR0;
-    }
-    return AV_PIX_FMT_NONE;
-}
 
 }  // namespace
 
@@ -39,7 +29,7 @@ std::optional<QImage> image(const CaptureVideoFrame& frame) {
     if (!frame.isValid()) {
         return std::nullopt;
     }
-    const AVPixelFormat source = pixelFormat(frame.format);
+    const AVPixelFormat source = avPixelFormat(frame.format);
     ffmpeg::Scale scale(sws_getContext(frame.width, frame.height, source, frame.width, frame.height, AV_PIX_FMT_RGBA,
                                        SWS_BILINEAR | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr, nullptr,
                                        nullptr));

@@ -13,6 +13,7 @@
 
 #include "TavrinCore/Capture/AudioEncoder.h"
 #include "TavrinCore/Capture/CaptureLog.h"
+#include "TavrinCore/Capture/CapturePixelFormat.h"
 #include "TavrinCore/Capture/FragmentMuxer.h"
 #include "TavrinCore/Capture/ChannelVideoEncoder.h"
 #include "TavrinCore/Platform/AtomicFile.h"
@@ -37,17 +38,6 @@ std::int64_t ticksOf(std::int64_t ns, std::int64_t timescale) {
     return static_cast<std::int64_t>(scaled / nanosecondsPerSecond);
 }
 
-AVPixelFormat pixelFormatOf(CapturePixelFormat format) {
-    switch (format) {
-    case CapturePixelFormat::nv12:
-        return AV_PIX_FMT_NV12;
-    case CapturePixelFormat::yuv420p:
-        return AV_PIX_FMT_YUV420P;
-    case CapturePixelFormat::bgra:
-        return AV_PIX_FMT_BGR0;
-    }
-    return AV_PIX_FMT_NONE;
-}
 
 // Writes the whole file and flushes it to disk; 0, or the system's error.
 int writeSegmentFile(const fs::path& file, std::string_view bytes) {
@@ -300,7 +290,7 @@ void HLSSegmentWriter::append(const CaptureVideoFrame& frame, std::int64_t origi
     }
     appendSample(frame.hostTimeNs - originNs, [&](Slot& slot) {
         AVFrame* picture = slot.picture.get();
-        const AVPixelFormat format = pixelFormatOf(frame.format);
+        const AVPixelFormat format = avPixelFormat(frame.format);
         if (picture->format != format || picture->width != frame.width || picture->height != frame.height ||
             picture->buf[0] == nullptr) {
             av_frame_unref(picture);
