@@ -172,6 +172,13 @@ void LiveSyntheticSource::run(CaptureOutput& output) {
     }
 }
 
+int plentyOfFreeSpace(const char*, struct statvfs* stats) {
+    *stats = {};
+    stats->f_frsize = 4096;
+    stats->f_bavail = 1'000'000'000;
+    return 0;
+}
+
 LiveToneSource::~LiveToneSource() {
     stop();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/statvfs.h>
+
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
@@ -114,6 +116,9 @@ private:
     std::atomic<bool> stopping_{false};
     std::thread thread_;
 };
+
+// A volume with plenty of free space (about 4 TB), for DiskSpace::ScopedVolumeStats.
+int plentyOfFreeSpace(const char* path, struct statvfs* stats);
 
 // A backend that resolves every target to a fixed area and hands out the given sources.
 class SyntheticBackend final : public CaptureBackend {

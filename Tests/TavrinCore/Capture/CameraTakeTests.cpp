@@ -40,12 +40,7 @@ protected:
 
     testing::TemporaryDirectory folder;
     testing::SyntheticBackend backend;
-    DiskSpace::ScopedVolumeStats freeSpace{[](const char*, struct statvfs* stats) {
-        *stats = {};
-        stats->f_frsize = 4096;
-        stats->f_bavail = 1'000'000'000;
-        return 0;
-    }};
+    DiskSpace::ScopedVolumeStats freeSpace{testing::plentyOfFreeSpace};
 };
 
 TEST_F(CameraTake, OpensACameraThatAppearsLateAndWritesItsOwnChannelFromZero) {

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "CaptureTestSupport.h"
+#include "Support/SyntheticCapture.h"
 #include "Support/ChildProcess.h"
 #include "Support/PulseDaemon.h"
 #include "Support/TemporaryDirectory.h"
@@ -123,12 +124,7 @@ TEST(LiveAudio, TakeRecordsTheToneAsSystemAudioAndTheSilentMicrophone) {
     ASSERT_NE(testing::PulseDaemon::shared(), nullptr);
     ASSERT_NE(testing::X11Desktop::shared(), nullptr);
     testing::TemporaryDirectory folder;
-    DiskSpace::ScopedVolumeStats freeSpace{[](const char*, struct statvfs* stats) {
-        *stats = {};
-        stats->f_frsize = 4096;
-        stats->f_bavail = 1'000'000'000;
-        return 0;
-    }};
+    DiskSpace::ScopedVolumeStats freeSpace{testing::plentyOfFreeSpace};
     LinuxCaptureBackend backend;
     ScreenRecorder::Options options(CaptureTarget::areaOf(1, {0, 0, 320, 240}));
     options.fps = 30;

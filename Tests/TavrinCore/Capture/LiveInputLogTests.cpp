@@ -8,6 +8,7 @@
 #include <set>
 #include <thread>
 
+#include "Support/SyntheticCapture.h"
 #include "Support/SyntheticInput.h"
 #include "Support/TemporaryDirectory.h"
 #include "Support/X11Desktop.h"
@@ -98,12 +99,7 @@ protected:
     X11Desktop* desktop = nullptr;
     testing::TemporaryDirectory folder;
     LinuxCaptureBackend backend;
-    DiskSpace::ScopedVolumeStats freeSpace{[](const char*, struct statvfs* stats) {
-        *stats = {};
-        stats->f_frsize = 4096;
-        stats->f_bavail = 1'000'000'000;
-        return 0;
-    }};
+    DiskSpace::ScopedVolumeStats freeSpace{testing::plentyOfFreeSpace};
 };
 
 TEST_F(LiveInputLog, LogsMovesClicksAndTypingOfATakeIntoItsFiles) {

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "CaptureTestSupport.h"
+#include "Support/SyntheticCapture.h"
 #include "Support/TemporaryDirectory.h"
 #include "Support/X11Desktop.h"
 #include "TavrinCore/Capture/DiskSpace.h"
@@ -102,12 +103,7 @@ protected:
     X11Desktop* desktop = nullptr;
     testing::TemporaryDirectory folder;
     LinuxCaptureBackend backend;
-    DiskSpace::ScopedVolumeStats freeSpace{[](const char*, struct statvfs* stats) {
-        *stats = {};
-        stats->f_frsize = 4096;
-        stats->f_bavail = 1'000'000'000;
-        return 0;
-    }};
+    DiskSpace::ScopedVolumeStats freeSpace{testing::plentyOfFreeSpace};
 };
 
 TEST_F(LiveScreenTake, ListsBothMonitorsAndTheWindowsOfEachProcess) {

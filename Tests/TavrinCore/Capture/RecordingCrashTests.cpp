@@ -47,12 +47,7 @@ TEST(CaptureChild, RecordsUntilKilled) {
     if (folder == nullptr) {
         GTEST_SKIP() << "runs only as a child of RecordingCrash";
     }
-    DiskSpace::ScopedVolumeStats freeSpace([](const char*, struct statvfs* stats) {
-        *stats = {};
-        stats->f_frsize = 4096;
-        stats->f_bavail = 1'000'000'000;
-        return 0;
-    });
+    DiskSpace::ScopedVolumeStats freeSpace(testing::plentyOfFreeSpace);
     FileDescriptor progress(::open((fs::path(folder) / "progress").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
     ASSERT_TRUE(progress);
     testing::SyntheticBackend backend;

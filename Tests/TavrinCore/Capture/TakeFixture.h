@@ -144,12 +144,7 @@ protected:
     std::mutex errorMutex;
     std::vector<std::string> errors;
     // Plenty of free space.
-    DiskSpace::ScopedVolumeStats freeSpace{[](const char*, struct statvfs* stats) {
-        *stats = {};
-        stats->f_frsize = 4096;
-        stats->f_bavail = 1'000'000'000;
-        return 0;
-    }};
+    DiskSpace::ScopedVolumeStats freeSpace{plentyOfFreeSpace};
 };
 
 }  // namespace tavrin::testing

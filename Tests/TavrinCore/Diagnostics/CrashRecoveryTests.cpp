@@ -44,12 +44,7 @@ TEST(CrashChild, RecordsThenCrashes) {
     SessionMarker marker(root / "support");
     marker.begin();
 
-    DiskSpace::ScopedVolumeStats freeSpace([](const char*, struct statvfs* stats) {
-        *stats = {};
-        stats->f_frsize = 4096;
-        stats->f_bavail = 1'000'000'000;
-        return 0;
-    });
+    DiskSpace::ScopedVolumeStats freeSpace(testing::plentyOfFreeSpace);
     testing::SyntheticBackend backend;
     backend.area.bounds = {0, 0, 64, 48};
     backend.area.displayID = 1;
