@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include "AllocationCounter.h"
+#include "GuiApplication.h"
 #include "TavrinCore/Model/FrameLayout.h"
 #include "TavrinCore/Model/ProjectConfig.h"
 #include "TavrinCore/Render/FrameCompositor.h"
@@ -38,6 +39,8 @@ CaptionFrame twoLines() {
 // the cursor, an overlay camera with its shadow, the loupe, key caps and two caption lines. The screen and the
 // camera pictures stay the same; the motion repeats every eight frames.
 void BM_ComposeFrame(benchmark::State& state) {
+    // Key caps and captions are laid out with the application's fonts.
+    benchmarks::ensureGuiApplication();
     static const auto renderer = std::make_shared<GPURenderer>(GPUContext::create());
     FrameCompositor compositor(renderer);
     const double height = double(state.range(0));
