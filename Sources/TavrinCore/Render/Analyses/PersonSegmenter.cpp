@@ -7,10 +7,7 @@ PersonSegmenter& PersonSegmenter::shared() {
     return segmenter;
 }
 
-std::optional<QImage> PersonSegmenter::mask(const QImage& picture) {
-    // Segmentations run one at a time; with no model to run, none makes a matte.
-    const std::lock_guard guard(lock_);
-    static_cast<void>(picture);
+std::optional<QImage> PersonSegmenter::mask(const QImage&) {
     return std::nullopt;
 }
 

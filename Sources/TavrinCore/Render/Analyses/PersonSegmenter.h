@@ -1,6 +1,5 @@
 #pragma once
 
-#include <mutex>
 #include <optional>
 
 #include <QImage>
@@ -18,7 +17,7 @@ public:
     virtual std::optional<QImage> mask(const QImage& picture) = 0;
 };
 
-// The process's person segmentation, one picture at a time. No segmentation model with a licence that fits ours
+// The process's person segmentation. No segmentation model with a licence that fits ours
 // ships in a form this build can run, so it makes no mattes: the cut-out camera then shows the whole camera
 // frame.
 class PersonSegmenter : public PersonSegmentation {
@@ -30,7 +29,6 @@ public:
 
 private:
     PersonSegmenter() = default;
-    std::mutex lock_;
 };
 
 }  // namespace tavrin
