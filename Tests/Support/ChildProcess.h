@@ -42,7 +42,7 @@ Fixture* sharedFixture(const char* what, Make make);
 std::string programPath(const std::string& name);
 
 // Calls `ready` every 20 ms until it answers true or the deadline passes; gives its last answer.
-bool waitFor(const std::function<bool()>& ready, std::chrono::milliseconds deadline);
+bool waitFor(const std::function<bool()>& ready, std::chrono::milliseconds deadline = std::chrono::seconds(5));
 
 void reportFixtureFailure(const char* what, const std::string& failure);
 

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "Support/SyntheticCapture.h"
+#include "Support/ChildProcess.h"
 #include "Support/SyntheticInput.h"
 #include "Support/TemporaryDirectory.h"
 #include "Support/X11Desktop.h"
@@ -25,6 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::IndexWindow;
+using testing::waitFor;
 using testing::X11Desktop;
 namespace SyntheticInput = testing::SyntheticInput;
 
@@ -53,17 +55,6 @@ public:
 private:
     X11Connection& connection_;
 };
-
-bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds deadline = std::chrono::seconds(5)) {
-    const auto end = std::chrono::steady_clock::now() + deadline;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
 
 // A cursor of the core cursor font, optionally named as cursor themes name their shapes.
 xcb_cursor_t glyphCursor(X11Connection& connection, std::uint16_t glyph, const std::string& name = {}) {
