@@ -106,6 +106,9 @@ std::vector<std::string> InputLogger::modifierNames(const X11KeyEvent& event) {
 
 void InputLogger::start(const std::filesystem::path& cursorsFolder, bool keyStrokes) {
     cursorsFolder_ = cursorsFolder;
+    if (keyStrokes && secureInput_) {
+        secureInput_->start();
+    }
     auto monitor = std::make_unique<X11InputMonitor>(*this);
     try {
         monitor->start(displayName_, keyStrokes);

@@ -20,6 +20,8 @@ namespace tavrin {
 class SecureInputProbe {
 public:
     virtual ~SecureInputProbe() = default;
+    // Called when a take that logs typed text starts, before the first key; it may wait briefly.
+    virtual void start() {}
     virtual bool isSecureInput() = 0;
 };
 

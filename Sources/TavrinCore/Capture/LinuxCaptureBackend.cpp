@@ -8,6 +8,7 @@
 #include "TavrinCore/Capture/CaptureLog.h"
 #include "TavrinCore/Capture/ExternalDevices.h"
 #include "TavrinCore/Capture/InputLogger.h"
+#include "TavrinCore/Capture/PasswordFieldProbe.h"
 #include "TavrinCore/Capture/PulseAudioSource.h"
 #include "TavrinCore/Capture/X11ScreenSource.h"
 #include "TavrinCore/Foundation/StudioError.h"
@@ -131,7 +132,7 @@ std::unique_ptr<CaptureSource> LinuxCaptureBackend::makeSystemAudioSource(const 
 }
 
 std::unique_ptr<TakeInputLog> LinuxCaptureBackend::makeInputLog() {
-    return std::make_unique<InputLogger>(displayName_);
+    return std::make_unique<InputLogger>(displayName_, HostClock::system(), std::make_shared<PasswordFieldProbe>());
 }
 
 std::unique_ptr<TakeWindowSampler> LinuxCaptureBackend::makeWindowSampler(const CaptureArea& area,

@@ -6,19 +6,23 @@
 #include <chrono>
 #include <functional>
 #include <set>
+#include <sstream>
 #include <thread>
 
 #include "Support/SyntheticCapture.h"
 #include "Support/ChildProcess.h"
+#include "Support/SessionBus.h"
 #include "Support/SyntheticInput.h"
 #include "Support/TemporaryDirectory.h"
 #include "Support/X11Desktop.h"
 #include "TavrinCore/Capture/DiskSpace.h"
 #include "TavrinCore/Capture/InputLogger.h"
 #include "TavrinCore/Capture/LinuxCaptureBackend.h"
+#include "TavrinCore/Capture/PasswordFieldProbe.h"
 #include "TavrinCore/Capture/ScreenRecorder.h"
 #include "TavrinCore/Model/InputLog.h"
 #include "TavrinCore/Motion/TakeWindows.h"
+#include "TavrinCore/Platform/AccessibilityBus.h"
 #include "TavrinCore/Platform/FileSystem.h"
 
 namespace tavrin {
@@ -244,6 +248,77 @@ TEST_F(LiveInputLog, WritesEachCursorShapeOnceWithItsImage) {
     }
     xcb_free_cursor(connection.get(), plus);
     xcb_free_cursor(connection.get(), text);
+}
+
+TEST_F(LiveInputLog, KeepsOnlyThatAKeyWasPressedWhileAPasswordFieldHasTheFocus) {
+    // The accessibility bus is reached once per process: the session bus comes first.
+    ASSERT_NE(testing::SessionBus::shared(), nullptr);
+    AccessibilityBus* bus = AccessibilityBus::shared();
+    ASSERT_NE(bus, nullptr);
+    // Qt asks which events are listened for before it listens for new listeners, so one registered while the form
+    // sets up could be missed: the focus is followed before the form starts, as on a desktop whose applications
+    // started long before the take.
+    ASSERT_TRUE(bus->watchFocus());
+    testing::TemporaryDirectory logs;
+    testing::ChildProcess form({TAVRIN_SIGN_IN_FORM}, (logs / "form.log").string(),
+                               {{"QT_QPA_PLATFORM", "xcb"}, {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"}});
+    std::map<std::string, std::pair<int, int>> fields;
+    const bool shown = waitFor(
+        [&] {
+            // Qt's own messages share the log.
+            std::istringstream lines(testing::readFile(logs / "form.log"));
+            for (std::string line; std::getline(lines, line);) {
+                std::istringstream words(line);
+                std::string label;
+                int x = 0;
+                int y = 0;
+                if (line == "ready") {
+                    return true;
+                }
+                if (words >> label >> x >> y && (label == "name" || label == "password")) {
+                    fields[label] = {x, y};
+                }
+            }
+            return false;
+        },
+        std::chrono::seconds(20));
+    ASSERT_TRUE(shown) << testing::readFile(logs / "form.log");
+    ASSERT_TRUE(fields.contains("name") && fields.contains("password"));
+
+    InputLogger logger(desktop->display(), HostClock::system(), std::make_shared<PasswordFieldProbe>());
+    ScreenRecorder recorder(backend, {&HostClock::system(), &logger});
+    startTake(recorder, true);
+    FakeInput input(desktop->connection());
+    const auto click = [&](const std::string& field) {
+        input.move(fields[field].first, fields[field].second);
+        input.button(1, true);
+        input.button(1, false);
+    };
+    std::size_t keys = 0;
+    const auto type = [&](std::uint8_t code) {
+        input.tap(code);
+        keys += 2;
+        return waitFor([&] { return logger.snapshot().keyStrokes.size() >= keys; });
+    };
+
+    click("name");
+    ASSERT_TRUE(type(keyH));
+    click("password");
+    ASSERT_TRUE(waitFor([&] { return bus->passwordFieldFocused(); }, std::chrono::seconds(10)))
+        << testing::readFile(logs / "form.log");
+    ASSERT_TRUE(type(keyH));
+    ASSERT_TRUE(type(keyI));
+    click("name");
+    ASSERT_TRUE(waitFor([&] { return !bus->passwordFieldFocused(); }, std::chrono::seconds(10)));
+    ASSERT_TRUE(type(keyC));
+    recorder.stop();
+
+    std::vector<std::string> typed;
+    for (const KeyEvent& key : logger.snapshot().keyStrokes) {
+        typed.push_back(key.type + ":" + key.character.value_or("?"));
+    }
+    EXPECT_EQ(typed, (std::vector<std::string>{"keyDown:h", "keyUp:h", "keyDown:", "keyUp:", "keyDown:", "keyUp:",
+                                               "keyDown:c", "keyUp:c"}));
 }
 
 TEST_F(LiveInputLog, ATakeWithoutKeystrokesWritesAnEmptyKeyLog) {
