@@ -21,13 +21,6 @@ TargetPicker::TargetPicker(PickerOptions options, Controls controls, std::unique
             onCommit(target);
         }
     };
-    windowRefresh_.setInterval(1000);
-    windowRefresh_.setTimerType(Qt::PreciseTimer);
-    connect(&windowRefresh_, &QTimer::timeout, this, [this] {
-        if (QGuiApplication::mouseButtons() == Qt::NoButton) {
-            model_.refreshWindows();
-        }
-    });
 }
 
 TargetPicker::~TargetPicker() {
@@ -81,7 +74,7 @@ void TargetPicker::show() {
 
 void TargetPicker::hide() {
     overlays_.hide();
-    windowRefresh_.stop();
+    windowChanges_.reset();
     if (monitoringFlags_) {
         qApp->removeEventFilter(this);
         monitoringFlags_ = false;
@@ -90,6 +83,10 @@ void TargetPicker::hide() {
 }
 
 bool TargetPicker::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease && windowsChangedDuringPress_) {
+        windowsChangedDuringPress_ = false;
+        QMetaObject::invokeMethod(this, &TargetPicker::windowsChanged, Qt::QueuedConnection);
+    }
     // The modifier keys this application sees (Command is Ctrl).
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
         const auto* key = static_cast<QKeyEvent*>(event);
@@ -116,10 +113,37 @@ bool TargetPicker::handleKey(QKeyEvent* event) {
 }
 
 void TargetPicker::updateWindowRefresh() {
-    windowRefresh_.stop();
-    if (model_.mode() == PickerMode::window) {
-        windowRefresh_.start();
+    if (model_.mode() != PickerMode::window) {
+        windowChanges_.reset();
+        return;
     }
+    if (!windowChanges_) {
+        windowChanges_ = X11WindowChanges::open();
+        if (windowChanges_) {
+            connect(windowChanges_.get(), &X11WindowChanges::changed, this, &TargetPicker::windowsChanged);
+        }
+    }
+    watchListedTitles();
+}
+
+void TargetPicker::windowsChanged() {
+    if (QGuiApplication::mouseButtons() != Qt::NoButton) {
+        windowsChangedDuringPress_ = true;
+        return;
+    }
+    model_.refreshWindows();
+    watchListedTitles();
+}
+
+void TargetPicker::watchListedTitles() {
+    if (!windowChanges_) {
+        return;
+    }
+    std::vector<std::uint32_t> ids;
+    for (const CapturableWindow& window : model_.windows()) {
+        ids.push_back(window.id);
+    }
+    windowChanges_->watchTitles(ids);
 }
 
 }  // namespace tavrin

@@ -1,12 +1,12 @@
 #pragma once
 
 #include <QObject>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
 #include <optional>
 
+#include "Tavrin/Capture/X11WindowChanges.h"
 #include "Tavrin/Recording/ScreenOverlays.h"
 #include "TavrinCore/Picker/TargetPickerModel.h"
 
@@ -16,7 +16,8 @@ namespace tavrin {
 
 // The full-screen chooser of a capture target: an overlay on every screen over which the user points at a
 // display or a window or drags out an area. The state and its rules are the model; this adds the overlays, the
-// window list's refresh every second (not while a mouse button is down), the Command key's state and the keys.
+// window list's refresh whenever the desktop's windows change (held back while a mouse button is down), the Command
+// key's state and the keys.
 // Main thread only.
 class TargetPicker : public QObject {
     Q_OBJECT
@@ -37,7 +38,7 @@ public:
     void setMode(std::optional<PickerMode> mode);
     void refreshWindows() { model_.refreshWindows(); }
     QWidget* buildControls(const PickerChoice& choice, QWidget* parent) const;
-    bool isRefreshingWindows() const { return windowRefresh_.isActive(); }
+    bool isRefreshingWindows() const { return windowChanges_ != nullptr; }
 
     std::function<void(const CaptureTarget&)> onCommit;
     std::function<void()> onCancel;
@@ -57,12 +58,16 @@ private:
     void hide();
     bool handleKey(QKeyEvent* event);
     void updateWindowRefresh();
+    void windowsChanged();
+    void watchListedTitles();
 
     std::unique_ptr<PickerEnvironment> environment_;
     TargetPickerModel model_;
     Controls controls_;
     ScreenOverlays overlays_;
-    QTimer windowRefresh_;
+    std::unique_ptr<X11WindowChanges> windowChanges_;
+    // A change seen while a mouse button was down, applied at its release.
+    bool windowsChangedDuringPress_ = false;
     bool monitoringFlags_ = false;
 };
 

@@ -204,6 +204,51 @@ TEST(TargetPicker, HoveringAWindowHighlightsExactlyItsFrame) {
     EXPECT_FALSE(picker.model().commandHeld());
 }
 
+TEST(TargetPicker, FollowsWindowsThatAppearMoveAndCloseWhileItIsOpen) {
+    auto* desktop = RecordingEnvironment::desktop();
+    TargetPicker picker({}, {});
+    Pointer::moveTo(desktop->connection(), 50, 1000);
+    picker.setMode(PickerMode::window);
+    ASSERT_TRUE(picker.isRefreshingWindows());
+    const auto frameOf = [&](std::uint32_t id) -> std::optional<Rect> {
+        for (const CapturableWindow& window : picker.model().windows()) {
+            if (window.id == id) {
+                return window.frame;
+            }
+        }
+        return std::nullopt;
+    };
+    std::uint32_t id = 0;
+    {
+        testing::IndexWindow late(*desktop, 300, 200, 400, 300, "LateApp", desktop->windowManagerPID());
+        late.show(1);
+        ASSERT_TRUE(late.waitPlaced());
+        id = late.id();
+        EXPECT_TRUE(waitWithEvents([&] { return frameOf(id) == Rect(300, 200, 400, 300); }));
+        xcb_connection_t* c = desktop->connection().get();
+        const std::uint32_t moved[] = {350, 260};
+        xcb_configure_window(c, id, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, moved);
+        xcb_flush(c);
+        EXPECT_TRUE(waitWithEvents([&] { return frameOf(id) == Rect(350, 260, 400, 300); }));
+        const std::string title = "Renamed";
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, desktop->connection().atom("_NET_WM_NAME"),
+                            desktop->connection().atom("UTF8_STRING"), 8, static_cast<std::uint32_t>(title.size()),
+                            title.data());
+        xcb_flush(c);
+        EXPECT_TRUE(waitWithEvents([&] {
+            for (const CapturableWindow& window : picker.model().windows()) {
+                if (window.id == id) {
+                    return window.title == title;
+                }
+            }
+            return false;
+        }));
+    }
+    EXPECT_TRUE(waitWithEvents([&] { return !frameOf(id).has_value(); }));
+    picker.setMode(std::nullopt);
+    EXPECT_FALSE(picker.isRefreshingWindows());
+}
+
 TEST(TargetPicker, DisplayModeHighlightsTheHoveredDisplayAndCommitsAtOnceWhenAsked) {
     auto* desktop = RecordingEnvironment::desktop();
     PickerOptions options;
