@@ -16,17 +16,9 @@
 namespace tavrin {
 namespace {
 
+using testing::enter;
+using testing::leave;
 using testing::runAnimations;
-
-void enter(QWidget* widget) {
-    QEnterEvent event(QPointF(2, 2), QPointF(2, 2), widget->mapToGlobal(QPointF(2, 2)));
-    QApplication::sendEvent(widget, &event);
-}
-
-void leave(QWidget* widget) {
-    QEvent event(QEvent::Leave);
-    QApplication::sendEvent(widget, &event);
-}
 
 // A window with two buttons that carry tips, active so that tips may show.
 struct TipWindow {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QEnterEvent>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -43,6 +44,17 @@ private:
 };
 
 // Runs the animations for the seconds of test time, in frames of 1/60 s.
+// The pointer entering a widget near its top-left corner, and leaving it.
+inline void enter(QWidget* widget) {
+    QEnterEvent event(QPointF(2, 2), QPointF(2, 2), widget->mapToGlobal(QPointF(2, 2)));
+    QApplication::sendEvent(widget, &event);
+}
+
+inline void leave(QWidget* widget) {
+    QEvent event(QEvent::Leave);
+    QApplication::sendEvent(widget, &event);
+}
+
 inline void runAnimations(double seconds) {
     for (double t = 0; t < seconds; t += 1.0 / 60) {
         Animator::advanceAll(1.0 / 60);

@@ -18,20 +18,12 @@
 namespace tavrin {
 namespace {
 
+using testing::enter;
+using testing::leave;
 using testing::runAnimations;
 
 std::vector<PickerOption> formats() {
     return {{0, QStringLiteral("MP4")}, {1, QStringLiteral("GIF")}, {2, QStringLiteral("HEVC")}};
-}
-
-void enter(QWidget* widget) {
-    QEnterEvent event(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
-    QApplication::sendEvent(widget, &event);
-}
-
-void leave(QWidget* widget) {
-    QEvent event(QEvent::Leave);
-    QApplication::sendEvent(widget, &event);
 }
 
 TEST(OptionPicker, ClicksWriteTheValueAndTheHighlightSlides) {
@@ -253,7 +245,7 @@ TEST(TilePicker, CaptionFollowsHoverThenSelection) {
     EXPECT_EQ(picker.caption()->text(), layouts()[1].summary);
     EXPECT_GT(picker.caption()->heightForWidth(300), shortHeight);  // the height follows the summary
     enter(tiles[2]);
-    leave(tiles[1]);  // straight to the neighbour: the caption never blanks
+    leave(tiles[1]);                                 // straight to the neighbour: the caption never blanks
     EXPECT_EQ(picker.caption()->text(), QString());  // tile 2 has no summary
     EXPECT_EQ(picker.captionedIndex(), 2u);
     leave(tiles[2]);
@@ -278,7 +270,7 @@ TEST(TilePicker, SteadyCaptionGridAndNoSummaries) {
     TilePicker steady(layouts(), 99, std::nullopt, true);
     const int height = steady.caption()->heightForWidth(300);
     EXPECT_EQ(steady.caption()->text(), QString());  // nothing selected, nothing hovered
-    EXPECT_GT(height, 0);                             // still as tall as the tallest summary
+    EXPECT_GT(height, 0);                            // still as tall as the tallest summary
     enter(steady.tiles()[0]);
     EXPECT_EQ(steady.caption()->heightForWidth(300), height);
 
@@ -330,8 +322,9 @@ TEST(PositionGrid, PlaceholdersSelectionAndAccessibility) {
             positions[std::size_t(i)] = i == 8 ? 0 : i;  // the last cell repeats the first value
         }
     }
-    PositionGrid grid(positions, 0, [](const QVariant& v) { return QStringLiteral("Spot %1").arg(v.toInt()); },
-                      QStringLiteral("Alignment"));
+    PositionGrid grid(
+        positions, 0, [](const QVariant& v) { return QStringLiteral("Spot %1").arg(v.toInt()); },
+        QStringLiteral("Alignment"));
     grid.resize(150, 102);
     grid.show();
     QSignalSpy written(&grid, &PositionGrid::selectionWritten);

@@ -16,15 +16,11 @@
 namespace tavrin {
 namespace {
 
+using testing::enter;
 using testing::runAnimations;
 
 FillSlider::Format percent() {
     return [](double v) { return std::to_string(int(std::lround(v * 100))) + "%"; };
-}
-
-void enter(QWidget* widget) {
-    QEnterEvent event(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
-    QApplication::sendEvent(widget, &event);
 }
 
 // Opens the value cell with a click and types into its field.

@@ -8,7 +8,7 @@
 namespace tavrin {
 namespace {
 
-TutorialStep step(std::string id, TutorialAction action, std::optional<TutorialStepApp> app = std::nullopt) {
+TutorialStep scriptStep(std::string id, TutorialAction action, std::optional<TutorialStepApp> app = std::nullopt) {
     return TutorialStep{std::move(id), std::move(action), "Narration.", std::nullopt, std::move(app)};
 }
 
@@ -17,7 +17,7 @@ TutorialScript validScript() {
     script.appBundleID = "com.apple.Notes";
     script.appName = "Notes";
     script.summary = TutorialSummary{"Make a note", std::nullopt};
-    script.steps = {step("s1", TutorialAction::click(ElementTarget{std::nullopt, "New", std::nullopt}))};
+    script.steps = {scriptStep("s1", TutorialAction::click(ElementTarget{std::nullopt, "New", std::nullopt}))};
     return script;
 }
 
@@ -44,13 +44,18 @@ TEST(TutorialScriptValidation, RulesInOrder) {
     const ElementTarget titled{std::nullopt, "Save", std::nullopt};
     const std::vector<std::pair<TutorialScript, std::string>> cases{
         {validScript(), ""},
-        {with([](auto& s) { s.summary.reset(); s.steps.clear(); }),
+        {with([](auto& s) {
+             s.summary.reset();
+             s.steps.clear();
+         }),
          "Add a summary: a short title, and optionally one line, for the approval window."},
         {with([](auto& s) { s.summary->title = std::string(80, 'a'); }), ""},
-        {with([](auto& s) { s.summary->title = std::string(78, 'a') + "   "; }), "The summary's title must be 1 to 80 characters."},
+        {with([](auto& s) { s.summary->title = std::string(78, 'a') + "   "; }),
+         "The summary's title must be 1 to 80 characters."},
         {with([](auto& s) { s.summary->title = " \n"; }), "The summary's title must be 1 to 80 characters."},
         {with([](auto& s) { s.summary->title = "e\u0301"; }), ""},
-        {with([](auto& s) { s.summary->line = std::string(161, 'l'); }), "The summary's line must be at most 160 characters."},
+        {with([](auto& s) { s.summary->line = std::string(161, 'l'); }),
+         "The summary's line must be at most 160 characters."},
         {with([](auto& s) { s.summary->line = ""; }), ""},
         {with([](auto& s) { s.appBundleID = "com.apple.SecurityAgent"; }),
          "Name the app being taught as the script's app, not a system helper."},
@@ -58,34 +63,44 @@ TEST(TutorialScriptValidation, RulesInOrder) {
         {with([](auto& s) {
              s.steps.clear();
              for (int i = 0; i < 61; ++i) {
-                 s.steps.push_back(step("s" + std::to_string(i), TutorialAction::wait(1)));
+                 s.steps.push_back(scriptStep("s" + std::to_string(i), TutorialAction::wait(1)));
              }
          }),
          "A tutorial can have at most 60 steps; this one has 61."},
         {with([](auto& s) {
              for (const char* app : {"b", "c", "d", "com.apple.appkit.xpc.openAndSavePanelService"}) {
-                 s.steps.push_back(step(app, TutorialAction::focusApp(), TutorialStepApp{app, app}));
+                 s.steps.push_back(scriptStep(app, TutorialAction::focusApp(), TutorialStepApp{app, app}));
              }
          }),
          ""},
         {with([](auto& s) {
              for (const char* app : {"b", "c", "d", "e"}) {
-                 s.steps.push_back(step(app, TutorialAction::focusApp(), TutorialStepApp{app, app}));
+                 s.steps.push_back(scriptStep(app, TutorialAction::focusApp(), TutorialStepApp{app, app}));
              }
          }),
          "A script can use at most 4 apps."},
-        {with([](auto& s) { s.steps.push_back(s.steps[0]); s.steps.push_back(step("", TutorialAction::wait(1))); }),
+        {with([](auto& s) {
+             s.steps.push_back(s.steps[0]);
+             s.steps.push_back(scriptStep("", TutorialAction::wait(1)));
+         }),
          "Step id \"s1\" is used more than once."},
-        {with([](auto& s) { s.steps.push_back(step("", TutorialAction::wait(1))); }), "Step 2 needs a non-empty id."},
+        {with([](auto& s) { s.steps.push_back(scriptStep("", TutorialAction::wait(1))); }),
+         "Step 2 needs a non-empty id."},
         {with([](auto& s) { s.steps[0].id = " "; }), ""},
-        {with([](auto& s) { s.steps[0].app = TutorialStepApp{"  ", "X"}; }), "Step \"s1\" names an app without an app_bundle_id."},
+        {with([](auto& s) {
+             s.steps[0].app = TutorialStepApp{"  ", "X"};
+         }),
+         "Step \"s1\" names an app without an app_bundle_id."},
         {with([](auto& s) { s.steps[0].realAction = "\n"; }),
          "Step \"s1\" has an empty real_action; omit it or say what the real effect is."},
         {with([](auto& s) { s.steps[0].narration = std::string(300, 'n'); }), ""},
-        {with([](auto& s) { s.steps[0].narration = std::string(301, 'n'); }), "Step \"s1\" has narration over 300 characters."},
+        {with([](auto& s) { s.steps[0].narration = std::string(301, 'n'); }),
+         "Step \"s1\" has narration over 300 characters."},
         {withAction(TutorialAction::click(ElementTarget{std::nullopt, std::nullopt, 0})), ""},
-        {withAction(TutorialAction::click(ElementTarget{std::nullopt, "Save", -1})), "Step \"s1\" has a negative target index."},
-        {withAction(TutorialAction::click(ElementTarget{"", "  ", std::nullopt})), "Step \"s1\" needs a target with a title or role."},
+        {withAction(TutorialAction::click(ElementTarget{std::nullopt, "Save", -1})),
+         "Step \"s1\" has a negative target index."},
+        {withAction(TutorialAction::click(ElementTarget{"", "  ", std::nullopt})),
+         "Step \"s1\" needs a target with a title or role."},
         {withAction(TutorialAction::click(titled, DragPoint{1, 0})), ""},
         {withAction(TutorialAction::doubleClick(titled, DragPoint{1.0001, 0})),
          "Step \"s1\" clicks at a point outside 0 to 1 of its target."},
@@ -93,14 +108,17 @@ TEST(TutorialScriptValidation, RulesInOrder) {
         {withAction(TutorialAction::type(std::string(2001, 't'))), "Step \"s1\" types more than 2000 characters."},
         {withAction(TutorialAction::type("x", ElementTarget{})), "Step \"s1\" needs a target with a title or role."},
         {withAction(TutorialAction::key("cmd+")),
-         "Step \"s1\" has the key \"cmd+\", which isn't modifiers (cmd, shift, alt, ctrl) joined by + and then a key name "
+         "Step \"s1\" has the key \"cmd+\", which isn't modifiers (cmd, shift, alt, ctrl) joined by + and then a key "
+         "name "
          "or one ASCII letter, digit or punctuation mark."},
         {withAction(TutorialAction::key("cmd+space")),
          "Step \"s1\": cmd+space opens a system feature outside Notes; it can't be part of a tutorial script."},
-        {withAction(TutorialAction::key("Cmd+H")), "Step \"s1\": Cmd+H hides Notes; it can't be part of a tutorial script."},
+        {withAction(TutorialAction::key("Cmd+H")),
+         "Step \"s1\": Cmd+H hides Notes; it can't be part of a tutorial script."},
         {withAction(TutorialAction::key("cmd+shift+s")), ""},
         {withAction(TutorialAction::scroll(std::nullopt, -10000)), ""},
-        {withAction(TutorialAction::scroll(std::nullopt, 10000.5)), "Step \"s1\" scrolls by an amount outside -10000 to 10000 points."},
+        {withAction(TutorialAction::scroll(std::nullopt, 10000.5)),
+         "Step \"s1\" scrolls by an amount outside -10000 to 10000 points."},
         {withAction(TutorialAction::drag(std::nullopt, DragPoint{0.2, 0.2}, DragPoint{0.2, 0.25})), ""},
         {withAction(TutorialAction::drag(std::nullopt, DragPoint{0.2, 0.2}, DragPoint{0.21, 0.2})),
          "Step \"s1\" drags almost nowhere; make \"from\" and \"to\" further apart, or use a click."},
@@ -111,7 +129,8 @@ TEST(TutorialScriptValidation, RulesInOrder) {
         {withAction(TutorialAction::show(TavrinScreen{})),
          "Step \"s1\" is a show step, which only opens parts of Tavrin; its app must be Tavrin."},
         {with([](auto& s) {
-             s.steps[0] = step("s1", TutorialAction::show(TavrinScreen{}), TutorialStepApp{"app.tavrin.mac.helper", "Tavrin"});
+             s.steps[0] = scriptStep("s1", TutorialAction::show(TavrinScreen{}),
+                                     TutorialStepApp{"app.tavrin.mac.helper", "Tavrin"});
          }),
          ""},
     };
@@ -130,11 +149,12 @@ TEST(TutorialScript, JSONForm) {
     EXPECT_EQ(script.output, TutorialOutput::video);
     EXPECT_EQ(script.steps[0].action, TutorialAction::key("cmd+n"));
     EXPECT_EQ(script.steps[0].app, (TutorialStepApp{"com.apple.Mail", "Mail"}));
-    EXPECT_EQ(JSONTree::data(JSONTree::encode(script), false),
-              R"({"app_bundle_id":"com.apple.Notes","app_name":"Notes","output":"video","steps":[)"
-              R"({"action":{"combo":"cmd+n","kind":"key"},"app_bundle_id":"com.apple.Mail","app_name":"Mail","id":"s1","narration":""},)"
-              R"({"action":{"kind":"show","screen":"settings"},"id":"s2","narration":""},)"
-              R"({"action":{"kind":"show","menu":"camera","screen":"bar_menu"},"id":"s3","narration":""}]})");
+    EXPECT_EQ(
+        JSONTree::data(JSONTree::encode(script), false),
+        R"({"app_bundle_id":"com.apple.Notes","app_name":"Notes","output":"video","steps":[)"
+        R"({"action":{"combo":"cmd+n","kind":"key"},"app_bundle_id":"com.apple.Mail","app_name":"Mail","id":"s1","narration":""},)"
+        R"({"action":{"kind":"show","screen":"settings"},"id":"s2","narration":""},)"
+        R"({"action":{"kind":"show","menu":"camera","screen":"bar_menu"},"id":"s3","narration":""}]})");
     EXPECT_EQ(JSONTree::decode<TutorialScript>(JSONTree::encode(script)), script);
     EXPECT_EQ(script.appBundleIDs(), (std::vector<std::string>{"com.apple.Notes", "com.apple.Mail"}));
     EXPECT_EQ(script.bundleIDForStep(-1), "com.apple.Notes");
@@ -143,7 +163,9 @@ TEST(TutorialScript, JSONForm) {
 }
 
 TEST(KeyCombo, Parse) {
-    const auto combo = [](int modifiers, std::string key) { return std::optional(KeyCombo{modifiers, std::move(key)}); };
+    const auto combo = [](int modifiers, std::string key) {
+        return std::optional(KeyCombo{modifiers, std::move(key)});
+    };
     const std::vector<std::pair<std::string, std::optional<KeyCombo>>> cases{
         {"cmd+n", combo(KeyCombo::command, "n")},
         {"Cmd + Shift + S", combo(KeyCombo::command | KeyCombo::shift, "s")},

@@ -1,16 +1,17 @@
 #include <gtest/gtest.h>
 
+#include "CaptionTestSupport.h"
 #include "TavrinCore/Captions/CaptionFont.h"
 #include "TavrinCore/Captions/CaptionLine.h"
 
 namespace tavrin {
 namespace {
 
-TranscriptWord word(double startMs, double endMs, std::string text) {
-    return {0, startMs, endMs, std::move(text), std::nullopt, std::nullopt};
-}
+using testing::word;
 
-CaptionTextMeasure measure() { return {CaptionFont(CaptionFont::sansSerif).font(54, CaptionTextWeight::regular), 2, 0}; }
+CaptionTextMeasure measure() {
+    return {CaptionFont(CaptionFont::sansSerif).font(54, CaptionTextWeight::regular), 2, 0};
+}
 
 std::vector<std::vector<std::string>> texts(const std::vector<CaptionLine>& lines) {
     std::vector<std::vector<std::string>> result;
@@ -57,7 +58,8 @@ TEST(CaptionLine, BreaksLinesByCharactersTimeAndPauses) {
         std::vector<TranscriptWord> words;
         std::vector<std::vector<std::string>> lines;
     };
-    const std::vector<std::string> sevens = {"abcdefg", "bcdefgh", "cdefghi", "defghij", "efghijk", "fghijkl", "ghijklm"};
+    const std::vector<std::string> sevens = {"abcdefg", "bcdefgh", "cdefghi", "defghij",
+                                             "efghijk", "fghijkl", "ghijklm"};
     const std::string fifty(50, 'w');
     const Case cases[] = {
         {"no words", {}, {}},
@@ -72,8 +74,11 @@ TEST(CaptionLine, BreaksLinesByCharactersTimeAndPauses) {
         {"a line lasts at most seven seconds",
          {word(0, 1500, "a"), word(1000, 5000, "b"), word(2000, 7001, "c")},
          {{"a", " b"}, {"c"}}},
-        {"a long first word keeps a line of its own", {word(0, 100, fifty), word(200, 300, "next")}, {{fifty}, {"next"}}},
-        {"the same word after a placed word", {word(0, 100, "first"), word(200, 300, fifty), word(400, 500, "last")},
+        {"a long first word keeps a line of its own",
+         {word(0, 100, fifty), word(200, 300, "next")},
+         {{fifty}, {"next"}}},
+        {"the same word after a placed word",
+         {word(0, 100, "first"), word(200, 300, fifty), word(400, 500, "last")},
          {{"first"}, {fifty}, {"last"}}},
     };
     for (const Case& c : cases) {
@@ -92,7 +97,8 @@ TEST(CaptionLine, BreaksAtTheWidthCountingOneSpace) {
               (std::vector<std::vector<std::string>>{{"one", " two"}, {"three"}}));
     EXPECT_EQ(texts(CaptionLine::lines(words, m, space + w1 + w2 - 0.01)),
               (std::vector<std::vector<std::string>>{{"one"}, {"two"}, {"three"}}));
-    EXPECT_EQ(texts(CaptionLine::lines(words, m, 1)), (std::vector<std::vector<std::string>>{{"one"}, {"two"}, {"three"}}))
+    EXPECT_EQ(texts(CaptionLine::lines(words, m, 1)),
+              (std::vector<std::vector<std::string>>{{"one"}, {"two"}, {"three"}}))
         << "no word is dropped for being wider than a line";
 }
 

@@ -2,10 +2,13 @@
 
 #include <cstdlib>
 
+#include "CaptionTestSupport.h"
 #include "TavrinCore/Captions/CaptionPreview.h"
 
 namespace tavrin {
 namespace {
+
+using testing::keep;
 
 // The bounds of the pixels that differ between two pictures of one size.
 QRect changed(const QImage& a, const QImage& b) {
@@ -18,12 +21,6 @@ QRect changed(const QImage& a, const QImage& b) {
         }
     }
     return bounds;
-}
-
-void keep(const QImage& image, const char* name) {
-    if (const char* folder = std::getenv("TAVRIN_CAPTIONS_PICTURES"); folder != nullptr && *folder != '\0') {
-        image.save(QString::fromUtf8(folder) + "/" + name + ".png");
-    }
 }
 
 TEST(CaptionPreview, DrawsTheSampleBackdrop) {

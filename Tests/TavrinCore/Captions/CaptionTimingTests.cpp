@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "CaptionTestSupport.h"
 #include "Support/TimelineFixtures.h"
 #include "TavrinCore/Captions/CaptionTiming.h"
 #include "TavrinCore/Model/RecordingMetadata.h"
@@ -7,12 +8,9 @@
 namespace tavrin {
 namespace {
 
-using testing::makeSlice;
+using testing::word;
 
-TranscriptWord word(double startMs, double endMs, std::string text, std::optional<std::string> type = std::nullopt,
-                    std::optional<bool> hidden = std::nullopt) {
-    return {0, startMs, endMs, std::move(text), std::move(type), hidden};
-}
+using testing::makeSlice;
 
 TEST(CaptionTiming, PlacesSessionsOneAfterAnother) {
     RecordingMetadata metadata;
@@ -33,7 +31,7 @@ TEST(CaptionTiming, PlacesSessionsOneAfterAnother) {
 
 TEST(CaptionTiming, EstimatesSpeakingTimeFromSyllables) {
     const std::pair<const char*, double> cases[] = {
-        {"the", 1}, {"hello", 2}, {"cake", 1}, {"it's", 1}, {"  ", 0}, {"...", 0}, {"Yellow", 2},
+        {"the", 1},         {"hello", 2}, {"cake", 1},   {"it's", 1},      {"  ", 0},       {"...", 0},  {"Yellow", 2},
         {"hello world", 3}, {"cakes", 1}, {"played", 1}, {"beautiful", 4}, {"queueing", 3}, {"2024", 1},
     };
     for (const auto& [text, syllables] : cases) {
@@ -42,9 +40,9 @@ TEST(CaptionTiming, EstimatesSpeakingTimeFromSyllables) {
 }
 
 TEST(CaptionTiming, ShortensWordsThatLastImplausiblyLong) {
-    const ProjectTranscript transcript({TranscriptFile(
-        0, {word(1000, 3000, "hello"), word(1000, 2300, "hello"), word(500, 900, "."), word(0, 0, "")},
-        TranscriptGenerator::system("en_US"), ISODate::distantPast())});
+    const ProjectTranscript transcript(
+        {TranscriptFile(0, {word(1000, 3000, "hello"), word(1000, 2300, "hello"), word(500, 900, "."), word(0, 0, "")},
+                        TranscriptGenerator::system("en_US"), ISODate::distantPast())});
     const auto words = CaptionTiming::recordingWords(transcript, {0});
     EXPECT_NEAR(words[0].startMs, 3000 - 2000.0 / 3, 1e-9);
     EXPECT_EQ(words[0].endMs, 3000);

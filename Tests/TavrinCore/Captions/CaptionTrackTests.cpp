@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "CaptionTestSupport.h"
 #include "Support/TimelineFixtures.h"
 #include "TavrinCore/Captions/CaptionTiming.h"
 #include "TavrinCore/Captions/CaptionTrack.h"
@@ -8,16 +9,14 @@
 namespace tavrin {
 namespace {
 
+using testing::captionStage;
+using testing::word;
+
 using testing::makeSlice;
 
-constexpr Size stage{1920, 1080};
-
-TranscriptWord word(double startMs, double endMs, std::string text) {
-    return {0, startMs, endMs, std::move(text), std::nullopt, std::nullopt};
-}
-
 // "Hello world" from 1 s, then "Again" at 8 s.
-const std::vector<TranscriptWord> words = {word(1000, 1400, "Hello"), word(1500, 2000, "world"), word(8000, 8500, "Again")};
+const std::vector<TranscriptWord> words = {word(1000, 1400, "Hello"), word(1500, 2000, "world"),
+                                           word(8000, 8500, "Again")};
 
 CaptionsConfig settings(const char* reveal = "line-by-line", const char* growth = "left-anchored",
                         const char* entrance = "appear", const char* box = "solid") {
@@ -40,12 +39,12 @@ std::vector<std::string> texts(const std::optional<CaptionFrame>& frame) {
 }
 
 TEST(CaptionTrack, SizesTheCaptionsToTheStage) {
-    const CaptionTrack track(words, settings(), stage);
+    const CaptionTrack track(words, settings(), captionStage);
     EXPECT_EQ(track.fontSize(), 54);
     EXPECT_EQ(track.area(), Rect(90, 90, 1740, 900));
     EXPECT_FALSE(track.isEmpty());
-    EXPECT_TRUE(CaptionTrack({}, settings(), stage).isEmpty());
-    EXPECT_EQ(CaptionTrack({}, settings(), stage).frame(1000), std::nullopt);
+    EXPECT_TRUE(CaptionTrack({}, settings(), captionStage).isEmpty());
+    EXPECT_EQ(CaptionTrack({}, settings(), captionStage).frame(1000), std::nullopt);
 
     std::vector<TranscriptWord> many;
     for (int i = 0; i < 40; ++i) {
@@ -54,7 +53,7 @@ TEST(CaptionTrack, SizesTheCaptionsToTheStage) {
     const CaptionTrack narrow(many, settings(), Size{800, 1080});
     ASSERT_GT(narrow.lines().size(), 1u);
     for (const auto& line : narrow.lines()) {
-        EXPECT_LE(line.width() - line.words.back().width, 0.8 * 800) << "lines break at 0.8 of the stage width";
+        EXPECT_LE(line.width() - line.words.back().width, 0.8 * 800) << "lines break at 0.8 of the captionStage width";
     }
 }
 
@@ -72,12 +71,12 @@ TEST(CaptionTrack, ChoosesTheWeightByTextColourAndStyle) {
     for (const Case& c : cases) {
         CaptionsConfig config = settings("line-by-line", "left-anchored", "appear", c.box);
         config.color = c.color;
-        EXPECT_EQ(CaptionTrack(words, config, stage).weight(), c.weight) << c.color << " " << c.box;
+        EXPECT_EQ(CaptionTrack(words, config, captionStage).weight(), c.weight) << c.color << " " << c.box;
     }
 }
 
 TEST(CaptionTrack, ShowsALineWhileItIsSpokenAndFadesItOut) {
-    const CaptionTrack track(words, settings(), stage);
+    const CaptionTrack track(words, settings(), captionStage);
     EXPECT_EQ(track.frame(999), std::nullopt);
     EXPECT_EQ(track.frame(1000), std::nullopt) << "at the first word the box and the word are still at 0";
     EXPECT_GT(track.frame(1050)->boxOpacity, 0.1);
@@ -110,30 +109,30 @@ TEST(CaptionTrack, ShowsALineWhileItIsSpokenAndFadesItOut) {
 }
 
 TEST(CaptionTrack, GivesEveryTimeTheSameFrameWhateverCameBefore) {
-    const CaptionTrack track(words, settings("line-by-line", "centered", "slide-in"), stage);
+    const CaptionTrack track(words, settings("line-by-line", "centered", "slide-in"), captionStage);
     const auto first = track.frame(1620);
     for (const double t : {8200.0, 1000.0, 1619.0, 1621.0, 5000.0}) {
         track.frame(t);
     }
     EXPECT_EQ(track.frame(1620), first);
-    EXPECT_EQ(CaptionTrack(words, settings("line-by-line", "centered", "slide-in"), stage).frame(1620), first);
+    EXPECT_EQ(CaptionTrack(words, settings("line-by-line", "centered", "slide-in"), captionStage).frame(1620), first);
 }
 
 TEST(CaptionTrack, DimsUnspokenWordsWhenFadingIn) {
-    const CaptionTrack track(words, settings("line-by-line", "left-anchored", "fade-in"), stage);
+    const CaptionTrack track(words, settings("line-by-line", "left-anchored", "fade-in"), captionStage);
     const auto frame = track.frame(1300);
     ASSERT_EQ(texts(frame), (std::vector<std::string>{"Hello", " world"}));
     EXPECT_EQ(frame->words[0].opacity, 1);
     EXPECT_EQ(frame->words[1].opacity, 0.3);
     EXPECT_EQ(frame->box.width(), track.frame(2000)->box.width()) << "the box holds the whole line at once";
-    const CaptionTrack outlined(words, settings("line-by-line", "left-anchored", "fade-in", "outline"), stage);
+    const CaptionTrack outlined(words, settings("line-by-line", "left-anchored", "fade-in", "outline"), captionStage);
     EXPECT_EQ(outlined.frame(1300)->words[1].opacity, 0.5);
     EXPECT_EQ(texts(track.frame(7500)), std::vector<std::string>{}) << "lines not being spoken show no words";
 }
 
 TEST(CaptionTrack, SlidesWordsIntoPlace) {
-    const CaptionTrack sliding(words, settings("line-by-line", "left-anchored", "slide-in"), stage);
-    const CaptionTrack appearing(words, settings(), stage);
+    const CaptionTrack sliding(words, settings("line-by-line", "left-anchored", "slide-in"), captionStage);
+    const CaptionTrack appearing(words, settings(), captionStage);
     const Rect place = appearing.frame(1800)->words[1].rect;
     EXPECT_EQ(sliding.frame(1800)->words[1].rect, place);
     const auto entering = sliding.frame(1510);
@@ -144,16 +143,17 @@ TEST(CaptionTrack, SlidesWordsIntoPlace) {
 }
 
 TEST(CaptionTrack, ShowsOneWordAtATimeInItsOwnBox) {
-    const CaptionTrack track(words, settings("word-by-word"), stage);
+    const CaptionTrack track(words, settings("word-by-word"), captionStage);
     const auto frame = track.frame(1700);
     ASSERT_EQ(texts(frame), (std::vector<std::string>{"world"}));
     const Rect word = frame->words[0].rect;
-    EXPECT_TRUE(frame->box.contains(Rect(word.x() - 0.75 * 54, word.y() - 0.25 * 54, word.width() + 1.5 * 54,
-                                         word.height() + 0.5 * 54)));
+    EXPECT_TRUE(frame->box.contains(
+        Rect(word.x() - 0.75 * 54, word.y() - 0.25 * 54, word.width() + 1.5 * 54, word.height() + 0.5 * 54)));
     EXPECT_EQ(frame->words[0].opacity, frame->boxOpacity);
     EXPECT_EQ(texts(track.frame(1000)), std::vector<std::string>{}) << "the box has not appeared yet";
     for (const double t : {1000.0, 1100.0, 1450.0, 1520.0, 1900.0, 2400.0}) {
-        EXPECT_EQ(CaptionTrack(words, settings("word-by-word", "centered", "fade-in"), stage).frame(t), track.frame(t))
+        EXPECT_EQ(CaptionTrack(words, settings("word-by-word", "centered", "fade-in"), captionStage).frame(t),
+                  track.frame(t))
             << t;
     }
 }
@@ -164,7 +164,7 @@ TEST(CaptionTrack, MovesTheBoxStraightToTheNextLine) {
     for (int i = 0; i < 7; ++i) {
         spoken.push_back(word(i * 150.0, i * 150.0 + 100, std::string(7, static_cast<char>('a' + i))));
     }
-    const CaptionTrack track(spoken, settings("line-by-line", "entire-line"), stage);
+    const CaptionTrack track(spoken, settings("line-by-line", "entire-line"), captionStage);
     ASSERT_EQ(track.lines().size(), 2u);
     ASSERT_EQ(track.lines()[0].endMs(), track.lines()[1].startMs());
     const auto before = track.frame(890);
@@ -182,7 +182,7 @@ TEST(CaptionTrack, AnswersAtPlaybackTimesAcrossCutsAndSpeedChanges) {
     const std::vector<TranscriptWord> recorded = {word(1000, 1500, "Before"), word(5000, 5400, "cut"),
                                                   word(11000, 11600, "fast"), word(12000, 12400, "talk")};
     const auto visible = CaptionTiming::visibleWords(recorded, timeline.slices(), false);
-    const CaptionTrack track(visible, settings(), stage);
+    const CaptionTrack track(visible, settings(), captionStage);
     const auto at = [&](double outputMs) { return texts(track.frame(timeline.sourceTimeAtOutput(outputMs))); };
     EXPECT_EQ(at(1200), (std::vector<std::string>{"Before"}));
     EXPECT_EQ(at(3000 + 600), (std::vector<std::string>{"fast"})) << "output 3.6 s plays source 11.2 s";

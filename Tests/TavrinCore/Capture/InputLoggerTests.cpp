@@ -13,7 +13,7 @@ namespace {
 namespace fs = std::filesystem;
 using Kind = X11PointerEvent::Kind;
 
-constexpr std::int64_t ms = 1'000'000;
+constexpr std::int64_t nsPerMs = 1'000'000;
 
 X11PointerEvent pointer(Kind kind, int button, int x, int y, bool dragging = false) {
     return {kind, button, x, y, dragging};
@@ -38,7 +38,7 @@ public:
 };
 
 struct LoggerFixture : ::testing::Test {
-    testing::ManualClock clock{1000 * ms};
+    testing::ManualClock clock{1000 * nsPerMs};
     InputLogger logger{"", clock};
 };
 
@@ -89,16 +89,16 @@ TEST_F(LoggerFixture, MapsPointerEventsToMovesAndClicks) {
 
 TEST_F(LoggerFixture, DropsInputWhilePausedAndTakesThePauseOutOfLaterTimes) {
     logger.pointerEvent(pointer(Kind::motion, 0, 1, 1));
-    clock.set(1500 * ms);
+    clock.set(1500 * nsPerMs);
     logger.setPaused(true);
-    clock.set(1600 * ms);
+    clock.set(1600 * nsPerMs);
     logger.setPaused(true);  // a second pause keeps the first start
     logger.pointerEvent(pointer(Kind::motion, 0, 2, 2));
     logger.keyEvent({true, false, "a"});
-    clock.set(2500 * ms);
+    clock.set(2500 * nsPerMs);
     logger.setPaused(false);
     logger.setPaused(false);  // a second resume adds nothing
-    clock.set(3000 * ms);
+    clock.set(3000 * nsPerMs);
     logger.pointerEvent(pointer(Kind::motion, 0, 3, 3));
     logger.keyEvent({true, false, "b"});
 

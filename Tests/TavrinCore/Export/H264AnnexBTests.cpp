@@ -7,6 +7,8 @@
 namespace tavrin {
 namespace {
 
+using testing::shapeText;
+
 using testing::Bytes;
 
 // A slice NAL unit: header byte, first_mb_in_slice, then filler.
@@ -22,20 +24,10 @@ Bytes slice(int type, std::uint32_t firstMB, std::size_t size = 8) {
     return nal;
 }
 
-std::string shapeText(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const H264StreamError& error) {
-        return error.text();
-    }
-    return "(no error)";
-}
-
 TEST(H264AnnexB, SplitsAStreamAtItsStartCodes) {
-    const Bytes stream{0x00, 0x00, 0x00, 0x01, 0x67, 0x64, 0x00, 0x00, 0x00, 0x01, 0x68, 0xEE,
-                       0x00, 0x00, 0x01, 0x65, 0x88, 0x80, 0x00, 0x00};
-    EXPECT_EQ(H264AnnexB::nalUnits(stream),
-              (std::vector<Bytes>{{0x67, 0x64}, {0x68, 0xEE}, {0x65, 0x88, 0x80}}));
+    const Bytes stream{0x00, 0x00, 0x00, 0x01, 0x67, 0x64, 0x00, 0x00, 0x00, 0x01,
+                       0x68, 0xEE, 0x00, 0x00, 0x01, 0x65, 0x88, 0x80, 0x00, 0x00};
+    EXPECT_EQ(H264AnnexB::nalUnits(stream), (std::vector<Bytes>{{0x67, 0x64}, {0x68, 0xEE}, {0x65, 0x88, 0x80}}));
 
     struct Case {
         Bytes stream;
@@ -97,8 +89,7 @@ TEST(H264AnnexB, WrapsOnePictureAsALengthPrefixedSample) {
     const auto format = std::make_shared<VideoFormat>();
     const auto units = H264AnnexB::accessUnits({testing::makeSPS({}), testing::makePPS({}), Bytes{0x09, 0x10}, idr});
     ASSERT_EQ(units.size(), 1u);
-    const VideoSample key =
-        H264AnnexB::sample(units[0], MediaTime::make(2002, 60000), MediaTime::make(1, 30), format);
+    const VideoSample key = H264AnnexB::sample(units[0], MediaTime::make(2002, 60000), MediaTime::make(1, 30), format);
     ASSERT_EQ(key.size(), 1004u);
     EXPECT_EQ(Bytes(key.data->begin(), key.data->begin() + 5), (Bytes{0x00, 0x00, 0x03, 0xE8, 0x65}));
     EXPECT_EQ(key.attachments.notSync, false);

@@ -2,11 +2,14 @@
 
 #include <string>
 
+#include "H264Builders.h"
 #include "TavrinCore/Export/H264Bits.h"
 #include "TavrinCore/Export/H264StreamError.h"
 
 namespace tavrin {
 namespace {
+
+using testing::shapeText;
 
 using Bytes = H264Bits::Bytes;
 
@@ -19,16 +22,6 @@ Bytes bits(const std::string& text) {
         }
     }
     return out;
-}
-
-std::string shapeText(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const H264StreamError& error) {
-        EXPECT_EQ(error.errorCase(), H264StreamError::Case::unsupportedShape);
-        return error.text();
-    }
-    return "(no error)";
 }
 
 TEST(H264Bits, UnescapesAndEscapesEmulationPrevention) {
@@ -146,7 +139,11 @@ TEST(H264Bits, ReadsAndWritesFixedWidthFields) {
     writer.u(4, 0xFA);
     writer.u(36, 0xFFFFFFFF);
     EXPECT_EQ(writer.position(), 1 + 32 + 4 + 36);
-    EXPECT_EQ(writer.bytes(), bits("1" "11011110101011011011111011101111" "1010" "0000" + std::string(32, '1')));
+    EXPECT_EQ(writer.bytes(), bits("1"
+                                   "11011110101011011011111011101111"
+                                   "1010"
+                                   "0000" +
+                                   std::string(32, '1')));
 
     H264Bits::Reader reader(writer.bytes());
     EXPECT_EQ(reader.u(1), 1u);
@@ -166,7 +163,8 @@ TEST(H264Bits, CopiesBitRangesAndFindsTheStopBit) {
     H264Bits::Writer writer;
     writer.bit(0);
     writer.copy(reader, 10);
-    EXPECT_EQ(writer.bytes(), bits("0" "1001110001"));
+    EXPECT_EQ(writer.bytes(), bits("0"
+                                   "1001110001"));
     EXPECT_EQ(reader.position(), 13);
     EXPECT_EQ(shapeText([&] { writer.copy(reader, -1); }), "bad bit range");
     EXPECT_EQ(shapeText([&] { writer.copy(reader, 4); }), "truncated NAL unit");

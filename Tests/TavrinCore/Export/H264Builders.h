@@ -1,14 +1,28 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "TavrinCore/Export/H264Bits.h"
+#include "TavrinCore/Export/H264StreamError.h"
 
 // Hand-made H.264 parameter sets and slice headers, field by field as ITU-T H.264 7.3 lays them out.
 namespace tavrin::testing {
 
 using Bytes = std::vector<std::uint8_t>;
+
+// The text of the unsupported-shape error that `action` throws, or "(no error)"; an error of another kind gives its
+// whole message, which no shape text equals.
+inline std::string shapeText(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const H264StreamError& error) {
+        return error.errorCase() == H264StreamError::Case::unsupportedShape ? error.text() : error.what();
+    }
+    return "(no error)";
+}
 
 struct SPSSpec {
     std::uint32_t profile = 100;

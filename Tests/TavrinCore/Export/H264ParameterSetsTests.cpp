@@ -4,8 +4,8 @@
 #include "Support/EncoderFixtures.h"
 #include "Support/OpenH264TestLane.h"
 #include "Support/X264TestLane.h"
-#include "TavrinCore/Export/H264ParameterSets.h"
 #include "TavrinCore/Export/H264PPS.h"
+#include "TavrinCore/Export/H264ParameterSets.h"
 #include "TavrinCore/Export/H264SPS.h"
 #include "TavrinCore/Export/H264StreamError.h"
 #include "TavrinCore/Export/LibavSessionFactory.h"
@@ -13,20 +13,13 @@
 namespace tavrin {
 namespace {
 
+using testing::shapeText;
+
 using testing::Bytes;
 using testing::makePPS;
 using testing::makeSPS;
 using testing::PPSSpec;
 using testing::SPSSpec;
-
-std::string shapeText(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const H264StreamError& error) {
-        return error.errorCase() == H264StreamError::Case::unsupportedShape ? error.text() : error.what();
-    }
-    return "(no error)";
-}
 
 // The RBSP bits of a unit from a position to another, as text.
 std::string bitsBetween(const Bytes& nal, std::int64_t from, std::int64_t to) {
@@ -202,11 +195,14 @@ TEST(H264ParameterSets, BuildsTheAVCCRecord) {
     EXPECT_EQ(shapeText([] { H264ParameterSets::format({makeSPS({})}, nullptr, 16, 16); }), "1 SPS and 0 PPS");
     Bytes huge(65536, 0x11);
     huge[0] = 0x68;
-    EXPECT_EQ(shapeText([&] { H264ParameterSets::format({makeSPS({}), huge}, nullptr, 16, 16); }),
-              "1 SPS and 1 PPS");
-    EXPECT_EQ(shapeText([&] { H264ParameterSets::format({makeSPS({}), makeSPS(main), makePPS({})}, nullptr, 16, 16); }),
+    EXPECT_EQ(shapeText([&] { H264ParameterSets::format({makeSPS({}), huge}, nullptr, 16, 16); }), "1 SPS and 1 PPS");
+    EXPECT_EQ(shapeText([&] {
+                  H264ParameterSets::format({makeSPS({}), makeSPS(main), makePPS({})}, nullptr, 16, 16);
+              }),
               "SPS profiles differ");
-    EXPECT_EQ(shapeText([&] { H264ParameterSets::format({makeSPS({}), makePPS({})}, nullptr, 0, 16); }),
+    EXPECT_EQ(shapeText([&] {
+                  H264ParameterSets::format({makeSPS({}), makePPS({})}, nullptr, 0, 16);
+              }),
               "coreMedia(-12710)");
     // Units that are no parameter sets are ignored.
     EXPECT_EQ(H264ParameterSets::parameterSets(

@@ -8,18 +8,11 @@
 namespace tavrin {
 namespace {
 
+using testing::shapeText;
+
 using testing::Bytes;
 using testing::makeSlice;
 using testing::SliceSpec;
-
-std::string shapeText(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const H264StreamError& error) {
-        return error.text();
-    }
-    return "(no error)";
-}
 
 H264RunRewriter rewriter() {
     return H264RunRewriter(testing::makeSPS(testing::sliceSPS()), testing::makePPS({}));

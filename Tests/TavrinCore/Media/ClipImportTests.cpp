@@ -22,7 +22,7 @@ using testing::MovieSpec;
 using testing::RecordingPackageBuilder;
 using testing::ScopedEnvironment;
 using testing::TemporaryDirectory;
-using Kind = ClipSource::Kind;
+using ClipKind = ClipSource::Kind;
 namespace fs = std::filesystem;
 
 void writePicture(const fs::path& file, int width, int height, QImageIOHandler::Transformations turn = {}) {
@@ -59,10 +59,11 @@ TEST_F(Import, KindsByExtensionAndContent) {
     testing::writeGIF(folder / "one.gif", 4, 4, {testing::indexFrame(4, 4, 1, 10)});
     testing::writeGIF(folder / "two.gif", 4, 4, {testing::indexFrame(4, 4, 1, 10), testing::indexFrame(4, 4, 2, 10)});
     folder.write("notes.txt", "hello");
-    const std::pair<const char*, std::optional<Kind>> cases[] = {
-        {"still.PNG", Kind::image}, {"one.gif", Kind::image},        {"two.gif", Kind::video},
-        {"clip.MOV", Kind::video},  {"Other.tavrin", Kind::recording}, {"Old.DEDARUVIVIDA", Kind::recording},
-        {"notes.txt", std::nullopt}, {"noextension", std::nullopt},
+    const std::pair<const char*, std::optional<ClipKind>> cases[] = {
+        {"still.PNG", ClipKind::image},        {"one.gif", ClipKind::image},
+        {"two.gif", ClipKind::video},          {"clip.MOV", ClipKind::video},
+        {"Other.tavrin", ClipKind::recording}, {"Old.DEDARUVIVIDA", ClipKind::recording},
+        {"notes.txt", std::nullopt},           {"noextension", std::nullopt},
     };
     for (const auto& [name, kind] : cases) {
         EXPECT_EQ(ClipImport::kind(folder / name), kind) << name;
@@ -72,7 +73,7 @@ TEST_F(Import, KindsByExtensionAndContent) {
 TEST_F(Import, ImagesGIFsAndMoviesAreCopiedAndPlaced) {
     writePicture(folder / "Photo.JPG", 40, 30, QImageIOHandler::TransformationRotate90);
     const ClipImportResult image = ClipImport::importClip(folder / "Photo.JPG", document());
-    EXPECT_EQ(image.source.kind, Kind::image);
+    EXPECT_EQ(image.source.kind, ClipKind::image);
     EXPECT_EQ(image.source.path, "clips/" + image.source.id + ".jpg");
     EXPECT_EQ(image.source.name, "Photo.JPG");
     EXPECT_EQ(image.source.baseMs, 120000);  // the first whole minute a minute past the 2 s recording
@@ -83,7 +84,7 @@ TEST_F(Import, ImagesGIFsAndMoviesAreCopiedAndPlaced) {
 
     testing::writeGIF(folder / "Wave.gif", 6, 4, {testing::indexFrame(6, 4, 1, 50), testing::indexFrame(6, 4, 2, 50)});
     const ClipImportResult gif = ClipImport::importClip(folder / "Wave.gif", document(), 500000.0);
-    EXPECT_EQ(gif.source.kind, Kind::video);
+    EXPECT_EQ(gif.source.kind, ClipKind::video);
     EXPECT_EQ(gif.source.path, "clips/" + gif.source.id + ".mp4");
     EXPECT_EQ(gif.source.name, "Wave.gif");
     EXPECT_EQ(gif.source.baseMs, 500000);
@@ -116,7 +117,8 @@ TEST_F(Import, UnreadableFilesLeaveNothingBehind) {
 }
 
 TEST_F(Import, ProjectsBringTheirFirstSceneOntoTheClipsSpan) {
-    const fs::path other = RecordingPackageBuilder(folder / "Other.tavrin").name("Other").screen(testing::pictureSpec(45, 700)).build();
+    const fs::path other =
+        RecordingPackageBuilder(folder / "Other.tavrin").name("Other").screen(testing::pictureSpec(45, 700)).build();
     {
         ProjectDocument clip = ProjectDocument::open(other);
         Slice played = testing::makeSlice(200, 1000, 1, 300.0);
@@ -127,7 +129,7 @@ TEST_F(Import, ProjectsBringTheirFirstSceneOntoTheClipsSpan) {
         clip.save();
     }
     const ClipImportResult result = ClipImport::importClip(other, document(), 60000.0);
-    EXPECT_EQ(result.source.kind, Kind::recording);
+    EXPECT_EQ(result.source.kind, ClipKind::recording);
     EXPECT_EQ(result.source.name, "Other");
     EXPECT_EQ(result.source.path, "clips/" + result.source.id + ".tavrin");
     EXPECT_EQ(result.source.durationMs, 1500);
@@ -148,7 +150,8 @@ TEST_F(Import, ProjectsBringTheirFirstSceneOntoTheClipsSpan) {
     CompositionVideoReader reader(built.composition, built.videoComposition);
     const auto index = [&](int lane, double ms) {
         const auto frame = reader.frameAt(lane, MediaTime::milliseconds(ms));
-        return frame ? testing::frameIndexOf(frame->frame->frame->data[0], frame->frame->frame->linesize[0], 64, 48) : -1;
+        return frame ? testing::frameIndexOf(frame->frame->frame->data[0], frame->frame->frame->linesize[0], 64, 48)
+                     : -1;
     };
     EXPECT_EQ(index(1, 17), 706);   // source 217 of the clip
     EXPECT_EQ(index(2, 900), 730);  // the freeze at 1010
@@ -168,11 +171,13 @@ TEST_F(Import, ProjectsBringTheirFirstSceneOntoTheClipsSpan) {
 TEST_F(Import, PreparationReportsClipsThatFailToLoad) {
     MovieSpec camera = testing::pictureSpec(10);
     camera.width = 32;
-    const fs::path other = RecordingPackageBuilder(folder / "Cam.tavrin").screen(testing::pictureSpec(10)).camera(camera).build();
+    const fs::path other =
+        RecordingPackageBuilder(folder / "Cam.tavrin").screen(testing::pictureSpec(10)).camera(camera).build();
     ProjectDocument host = document();
-    host.sources = {ClipImport::importClip(other, host, 60000.0).source,
-                    ClipSource("GONE", Kind::video, "clips/GONE.mp4", "gone.mp4", 120000, 1000, ClipFit::fit),
-                    ClipSource("OUT", Kind::video, "../Cam.tavrin/recording/x.mp4", "x", 180000, 1000, ClipFit::fit)};
+    host.sources = {
+        ClipImport::importClip(other, host, 60000.0).source,
+        ClipSource("GONE", ClipKind::video, "clips/GONE.mp4", "gone.mp4", 120000, 1000, ClipFit::fit),
+        ClipSource("OUT", ClipKind::video, "../Cam.tavrin/recording/x.mp4", "x", 180000, 1000, ClipFit::fit)};
     const ProjectMedia media = ProjectMedia::prepare(host, true);
     EXPECT_EQ(media.sources.size(), 1u);
     ASSERT_EQ(media.failedSources.size(), 2u);
@@ -183,8 +188,8 @@ TEST_F(Import, PreparationReportsClipsThatFailToLoad) {
     EXPECT_FALSE(media.cameraPath);
     EXPECT_FALSE(ProjectMedia::prepare(host, false).cameraSize);
     // Building a scene that plays the missing clip names it.
-    const auto built = MultiCompositionBuilder::build(host, media, {testing::makeSlice(120000, 120500)}, true, false,
-                                                      false, false);
+    const auto built =
+        MultiCompositionBuilder::build(host, media, {testing::makeSlice(120000, 120500)}, true, false, false, false);
     EXPECT_EQ(built.missingSourceIDs, (std::vector<std::string>{"GONE"}));
 }
 

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "ModelTestSupport.h"
 #include "TavrinCore/Model/LegacyFormat.h"
 
 namespace tavrin {
 namespace {
 
-std::string text(const JSONTree& tree) {
-    return JSONTree::data(tree, false);
-}
+using testing::text;
+
 JSONTree json(const std::string& source) {
     return JSONTree::parse(source);
 }
@@ -94,7 +94,8 @@ TEST(LegacyConfig, SavesTheAlwaysKeysAndTheExtrasChangedSinceLoading) {
     reverted.cursor.clickEffect = std::nullopt;
     const JSONTree first = LegacyFormat::legacyConfigOver(reverted, loaded, stored);
     EXPECT_TRUE(first.find("clickEffect")->isNull());
-    EXPECT_EQ(*LegacyFormat::legacyConfigOver(loaded, reverted, first).find("clickEffect"), *stored.find("clickEffect"));
+    EXPECT_EQ(*LegacyFormat::legacyConfigOver(loaded, reverted, first).find("clickEffect"),
+              *stored.find("clickEffect"));
 
     // Changing only the overlay padding writes the whole camera group.
     ProjectConfig padded = loaded;
@@ -276,7 +277,8 @@ TEST(LegacyConfig, LookupTablesBothWays) {
 }
 
 TEST(LegacyConfig, EverySaveRewritesTheAlwaysKeysAndTheMouseSpring) {
-    const JSONTree stored = json(R"({"cursorSize": 20, "mouseMovementSpring": {"stiffness": 170, "damping": 20, "mass": 1},
+    const JSONTree stored =
+        json(R"({"cursorSize": 20, "mouseMovementSpring": {"stiffness": 170, "damping": 20, "mass": 1},
         "screenMovementSpring": {"stiffness": 100, "damping": 10, "mass": 1}, "backgroundPaddingRatio": 7,
         "insetColor": "#aabbccdd", "cameraPosition": "bottom-left", "legacyExtra": 1})");
     const ProjectConfig config = readLegacy(stored);
@@ -299,14 +301,39 @@ TEST(LegacyConfig, EverySaveRewritesTheAlwaysKeysAndTheMouseSpring) {
         ASSERT_NE(saved.find(row.key), nullptr) << row.key;
         EXPECT_EQ(text(*saved.find(row.key)), row.written) << row.key;
     }
-    for (const char* key : {"recordingCrop", "hideCursor", "cursorSize", "cursorSet", "cursorRotateOnXMovementRatio",
-                            "cursorBaseRotation", "alwaysUseDefaultCursor", "hideNotMovingCursorAfterMs",
-                            "removeCurshorShakeTreshold", "optimizeOriginalCursorTypes", "stopCursorMovementInLastPartMs",
-                            "loopCursorPositionBeforeEndMs", "audioVolume", "muteMicrophone", "muteSystemAudio",
-                            "screenMovementSpring", "motionBlurAmount", "backgroundPaddingRatio", "defaultOutputAspectRatio",
-                            "alwaysKeepZoomedIn", "windowBorderRadius", "insetAlpha", "shadowIntensity", "shadowDistance",
-                            "shadowAngle", "shadowBlur", "shadowIsDirectional", "backgroundType", "backgroundColor",
-                            "backgroundGradient", "backgroundSystemName", "backgroundImage", "backgroundBlur"}) {
+    for (const char* key : {"recordingCrop",
+                            "hideCursor",
+                            "cursorSize",
+                            "cursorSet",
+                            "cursorRotateOnXMovementRatio",
+                            "cursorBaseRotation",
+                            "alwaysUseDefaultCursor",
+                            "hideNotMovingCursorAfterMs",
+                            "removeCurshorShakeTreshold",
+                            "optimizeOriginalCursorTypes",
+                            "stopCursorMovementInLastPartMs",
+                            "loopCursorPositionBeforeEndMs",
+                            "audioVolume",
+                            "muteMicrophone",
+                            "muteSystemAudio",
+                            "screenMovementSpring",
+                            "motionBlurAmount",
+                            "backgroundPaddingRatio",
+                            "defaultOutputAspectRatio",
+                            "alwaysKeepZoomedIn",
+                            "windowBorderRadius",
+                            "insetAlpha",
+                            "shadowIntensity",
+                            "shadowDistance",
+                            "shadowAngle",
+                            "shadowBlur",
+                            "shadowIsDirectional",
+                            "backgroundType",
+                            "backgroundColor",
+                            "backgroundGradient",
+                            "backgroundSystemName",
+                            "backgroundImage",
+                            "backgroundBlur"}) {
         EXPECT_NE(saved.find(key), nullptr) << key;
     }
     // Of the extras, only the mouse spring when nothing else changed.
@@ -316,7 +343,8 @@ TEST(LegacyConfig, EverySaveRewritesTheAlwaysKeysAndTheMouseSpring) {
     }
 
     // No mouse spring: only "disableMouseMovementSpring" is written, the stored spring object stays as it was.
-    const JSONTree disabled = json(R"({"disableMouseMovementSpring": true, "mouseMovementSpring": {"stiffness": 170}})");
+    const JSONTree disabled =
+        json(R"({"disableMouseMovementSpring": true, "mouseMovementSpring": {"stiffness": 170}})");
     const ProjectConfig off = readLegacy(disabled);
     const JSONTree savedOff = LegacyFormat::legacyConfigOver(off, off, disabled);
     EXPECT_EQ(*savedOff.find("disableMouseMovementSpring"), JSONTree(true));

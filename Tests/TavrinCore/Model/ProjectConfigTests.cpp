@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "ModelTestSupport.h"
 #include "TavrinCore/Foundation/NumberText.h"
 #include "TavrinCore/Foundation/StudioError.h"
 #include "TavrinCore/Model/FrameLayout.h"
@@ -10,9 +11,7 @@
 namespace tavrin {
 namespace {
 
-std::string text(const JSONTree& tree) {
-    return JSONTree::data(tree, false);
-}
+using testing::text;
 
 ProjectConfig decodeStored(const char* json) {
     return ProjectConfig::decodeStored(JSONTree::parse(json));

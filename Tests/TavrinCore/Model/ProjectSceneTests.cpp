@@ -3,10 +3,13 @@
 #include <cmath>
 #include <limits>
 
+#include "ModelTestSupport.h"
 #include "TavrinCore/Model/ProjectScene.h"
 
 namespace tavrin {
 namespace {
+
+using testing::text;
 
 constexpr const char* kZoom =
     R"({"id":"z1","zoom":2,"type":"follow-click-groups","manualTargetPoint":{"x":0.5,"y":0.5},"isDisabled":false,)"
@@ -28,10 +31,6 @@ JSONTree sceneObject(const std::string& extraMembers = "") {
 
 ProjectScene decodeScene(const std::string& extraMembers = "") {
     return JSONTree::decode<ProjectScene>(sceneObject(extraMembers));
-}
-
-std::string text(const JSONTree& tree) {
-    return JSONTree::data(tree, false);
 }
 
 TEST(ProjectScene, OptionalListsDefaultAndEncodeAsTheirRulesSay) {
@@ -212,9 +211,10 @@ TEST(ProjectScene, EncodeOverKeepsUnknownMembersOfTheSceneAndOfItemsStillPresent
 
 // Items sharing an id each keep the stored members of their own stored object: the n-th over the n-th.
 TEST(ProjectScene, EncodeOverGivesItemsWithOneIDTheirOwnStoredObjects) {
-    const std::string layout = R"({"id":"l","isDisabled":false,"sourceStartMs":0,"sourceEndMs":10,"type":"screen-only")";
-    const JSONTree stored = sceneObject(R"("layouts":[)" + layout + R"(,"note":"first"},)" + layout +
-                                        R"(,"note":"second"}])");
+    const std::string layout =
+        R"({"id":"l","isDisabled":false,"sourceStartMs":0,"sourceEndMs":10,"type":"screen-only")";
+    const JSONTree stored =
+        sceneObject(R"("layouts":[)" + layout + R"(,"note":"first"},)" + layout + R"(,"note":"second"}])");
     ProjectScene scene = JSONTree::decode<ProjectScene>(stored);
     ASSERT_EQ(scene.layouts.size(), 2u);
     scene.layouts.push_back(scene.layouts[0]);

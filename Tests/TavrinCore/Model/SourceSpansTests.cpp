@@ -1,14 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "ModelTestSupport.h"
 #include "TavrinCore/Model/SourceSpans.h"
 
 namespace tavrin {
 namespace {
 
-ClipSource clip(std::string id, double baseMs, double durationMs) {
-    return ClipSource(id, ClipSource::Kind::video, "clips/" + id + ".mp4", id + ".mp4", baseMs, durationMs,
-                      ClipFit::fit);
-}
+using testing::clip;
 
 TEST(SourceSpans, PlacesTimesOnClipsOrTheHost) {
     const SourceSpans spans(90'000, {clip("a", 120'000, 5'000), clip("b", 125'000, 1'000)});
@@ -17,8 +15,8 @@ TEST(SourceSpans, PlacesTimesOnClipsOrTheHost) {
         const char* clip;  // null: the host
     };
     const Case cases[] = {
-        {0, nullptr},        {90'000, nullptr}, {100'000, nullptr}, {120'000, "a"}, {125'000, "a"},
-        {125'000.5, "b"},    {126'000, "b"},    {126'001, nullptr}, {-1, nullptr},  {std::nan(""), nullptr},
+        {0, nullptr},     {90'000, nullptr}, {100'000, nullptr}, {120'000, "a"}, {125'000, "a"},
+        {125'000.5, "b"}, {126'000, "b"},    {126'001, nullptr}, {-1, nullptr},  {std::nan(""), nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.time);
@@ -36,8 +34,8 @@ TEST(SourceSpans, PlacesTimesOnClipsOrTheHost) {
 TEST(SourceSpans, ExtentAndNextBase) {
     EXPECT_EQ(SourceSpans(90'000, {clip("a", 180'000, 5'000)}).extentMs(), 185'000);
     EXPECT_EQ(SourceSpans::single(90'000).extentMs(), 90'000);
-    for (const auto& [extent, next] : {std::pair{0.0, 60'000.0}, {59'999.0, 120'000.0}, {60'000.0, 120'000.0},
-                                      {61'000.0, 180'000.0}}) {
+    for (const auto& [extent, next] :
+         {std::pair{0.0, 60'000.0}, {59'999.0, 120'000.0}, {60'000.0, 120'000.0}, {61'000.0, 180'000.0}}) {
         EXPECT_EQ(SourceSpans::single(extent).nextBaseMs(), next) << extent;
     }
     // An image clip spans an hour.

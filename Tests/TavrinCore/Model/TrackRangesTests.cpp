@@ -3,21 +3,19 @@
 #include <limits>
 #include <random>
 
+#include "ModelTestSupport.h"
 #include "Support/TimelineFixtures.h"
 #include "TavrinCore/Model/TrackRanges.h"
 
 namespace tavrin {
 namespace {
 
+using testing::clip;
+
 using testing::makeSlice;
 using testing::makeZoom;
 using Zooms = std::vector<ZoomRange>;
 using Range = std::optional<ClosedRange>;
-
-ClipSource clip(std::string id, double baseMs, double durationMs) {
-    return ClipSource(id, ClipSource::Kind::video, "clips/" + id + ".mp4", id + ".mp4", baseMs, durationMs,
-                      ClipFit::fit);
-}
 
 TEST(TrackRanges, FindsFreeRangesByTheTable) {
     const SourceSpans spans(10'000, {clip("c", 60'000, 5'000)});
@@ -35,39 +33,129 @@ TEST(TrackRanges, FindsFreeRangesByTheTable) {
     };
     const Case cases[] = {
         {"empty track", TrackRanges::zooms, {}, 1000, 3000, nullptr, ClosedRange{1000, 4000}, ClosedRange{1000, 4000}},
-        {"cut at the duration and pulled back", TrackRanges::zooms, {}, 9000, 3000, nullptr, ClosedRange{7000, 10000},
+        {"cut at the duration and pulled back",
+         TrackRanges::zooms,
+         {},
+         9000,
+         3000,
+         nullptr,
+         ClosedRange{7000, 10000},
          ClosedRange{9000, 10000}},
-        {"strictly inside an item", TrackRanges::zooms, {makeZoom(1000, 2000)}, 1500, 3000, nullptr, std::nullopt,
+        {"strictly inside an item",
+         TrackRanges::zooms,
+         {makeZoom(1000, 2000)},
+         1500,
+         3000,
+         nullptr,
+         std::nullopt,
          std::nullopt},
-        {"at an item's start", TrackRanges::zooms, {makeZoom(1000, 2000)}, 1000, 3000, nullptr, ClosedRange{0, 1000},
+        {"at an item's start",
+         TrackRanges::zooms,
+         {makeZoom(1000, 2000)},
+         1000,
+         3000,
+         nullptr,
+         ClosedRange{0, 1000},
          std::nullopt},
-        {"at an item's end, room after it", TrackRanges::zooms, {makeZoom(1000, 2000)}, 2000, 3000, nullptr,
-         ClosedRange{2000, 5000}, ClosedRange{2000, 5000}},
-        {"adjacent items leave no room", TrackRanges::zooms, {makeZoom(1000, 2000), makeZoom(2000, 3000)}, 2000, 3000,
-         nullptr, std::nullopt, std::nullopt},
-        {"a gap shorter than the length gives the whole gap", TrackRanges::zooms,
-         {makeZoom(0, 1000), makeZoom(2500, 3000)}, 1200, 3000, nullptr, ClosedRange{1000, 2500},
+        {"at an item's end, room after it",
+         TrackRanges::zooms,
+         {makeZoom(1000, 2000)},
+         2000,
+         3000,
+         nullptr,
+         ClosedRange{2000, 5000},
+         ClosedRange{2000, 5000}},
+        {"adjacent items leave no room",
+         TrackRanges::zooms,
+         {makeZoom(1000, 2000), makeZoom(2000, 3000)},
+         2000,
+         3000,
+         nullptr,
+         std::nullopt,
+         std::nullopt},
+        {"a gap shorter than the length gives the whole gap",
+         TrackRanges::zooms,
+         {makeZoom(0, 1000), makeZoom(2500, 3000)},
+         1200,
+         3000,
+         nullptr,
+         ClosedRange{1000, 2500},
          ClosedRange{1200, 2500}},
-        {"a gap below the minimum", TrackRanges::layouts, {makeZoom(0, 1000), makeZoom(1400, 3000)}, 1200, 3000,
-         nullptr, std::nullopt, std::nullopt},
-        {"exactly the minimum", TrackRanges::layouts, {makeZoom(0, 1000), makeZoom(1500, 3000)}, 1000, 3000, nullptr,
-         ClosedRange{1000, 1500}, ClosedRange{1000, 1500}},
-        {"neighbours found in start order, not list order", TrackRanges::zooms,
-         {makeZoom(5000, 6000), makeZoom(0, 1000), makeZoom(3000, 3500)}, 4000, 3000, nullptr,
-         ClosedRange{3500, 5000}, ClosedRange{4000, 5000}},
-        {"overlapping items: the previous one is the last by start", TrackRanges::zooms,
-         {makeZoom(0, 3000), makeZoom(500, 1000)}, 3000, 500, nullptr, ClosedRange{3000, 3500},
+        {"a gap below the minimum",
+         TrackRanges::layouts,
+         {makeZoom(0, 1000), makeZoom(1400, 3000)},
+         1200,
+         3000,
+         nullptr,
+         std::nullopt,
+         std::nullopt},
+        {"exactly the minimum",
+         TrackRanges::layouts,
+         {makeZoom(0, 1000), makeZoom(1500, 3000)},
+         1000,
+         3000,
+         nullptr,
+         ClosedRange{1000, 1500},
+         ClosedRange{1000, 1500}},
+        {"neighbours found in start order, not list order",
+         TrackRanges::zooms,
+         {makeZoom(5000, 6000), makeZoom(0, 1000), makeZoom(3000, 3500)},
+         4000,
+         3000,
+         nullptr,
+         ClosedRange{3500, 5000},
+         ClosedRange{4000, 5000}},
+        {"overlapping items: the previous one is the last by start",
+         TrackRanges::zooms,
+         {makeZoom(0, 3000), makeZoom(500, 1000)},
+         3000,
+         500,
+         nullptr,
+         ClosedRange{3000, 3500},
          ClosedRange{3000, 3500}},
-        {"a clip's span bounds the room", TrackRanges::zooms, {}, 64'000, 3000, &spans, ClosedRange{62'000, 65'000},
-         ClosedRange{64'000, 65'000}, 100'000},
-        {"a time on the host is bounded by the host's end", TrackRanges::zooms, {}, 9500, 3000, &spans,
-         ClosedRange{7000, 10'000}, ClosedRange{9500, 10'000}},
-        {"a time in the gap after the host is bounded by the host", TrackRanges::zooms, {}, 20'000, 3000, &spans,
-         ClosedRange{7000, 10'000}, std::nullopt, 100'000},
-        {"at a clip's base", TrackRanges::zooms, {makeZoom(9000, 10'000)}, 60'000, 3000, &spans,
-         ClosedRange{60'000, 63'000}, ClosedRange{60'000, 63'000}, 100'000},
-        {"overlap allowed: items never block", overlapping, {makeZoom(1000, 2000), makeZoom(1500, 5000)}, 1500, 3000,
-         nullptr, ClosedRange{1500, 4500}, ClosedRange{1500, 4500}},
+        {"a clip's span bounds the room",
+         TrackRanges::zooms,
+         {},
+         64'000,
+         3000,
+         &spans,
+         ClosedRange{62'000, 65'000},
+         ClosedRange{64'000, 65'000},
+         100'000},
+        {"a time on the host is bounded by the host's end",
+         TrackRanges::zooms,
+         {},
+         9500,
+         3000,
+         &spans,
+         ClosedRange{7000, 10'000},
+         ClosedRange{9500, 10'000}},
+        {"a time in the gap after the host is bounded by the host",
+         TrackRanges::zooms,
+         {},
+         20'000,
+         3000,
+         &spans,
+         ClosedRange{7000, 10'000},
+         std::nullopt,
+         100'000},
+        {"at a clip's base",
+         TrackRanges::zooms,
+         {makeZoom(9000, 10'000)},
+         60'000,
+         3000,
+         &spans,
+         ClosedRange{60'000, 63'000},
+         ClosedRange{60'000, 63'000},
+         100'000},
+        {"overlap allowed: items never block",
+         overlapping,
+         {makeZoom(1000, 2000), makeZoom(1500, 5000)},
+         1500,
+         3000,
+         nullptr,
+         ClosedRange{1500, 4500},
+         ClosedRange{1500, 4500}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -137,19 +225,19 @@ TEST(TrackRanges, InsertableRangeOnClickAndDrag) {
 
     // The room is measured in playback: at half speed 1000 ms of source are 2000 ms of output.
     const TimelineMap slow({makeSlice(0, 10'000, 2)});
-    EXPECT_EQ(TrackRanges::zooms.insertableRange({1000, 9000}, std::nullopt, Zooms{makeZoom(2500, 3000)}, slow,
-                                                 10'000, nullptr),
+    EXPECT_EQ(TrackRanges::zooms.insertableRange({1000, 9000}, std::nullopt, Zooms{makeZoom(2500, 3000)}, slow, 10'000,
+                                                 nullptr),
               (ClosedRange{1000, 2500}));
-    EXPECT_EQ(TrackRanges::zooms.insertableRange({3000, 9000}, std::nullopt, Zooms{makeZoom(5000, 6000)}, slow,
-                                                 10'000, nullptr),
+    EXPECT_EQ(TrackRanges::zooms.insertableRange({3000, 9000}, std::nullopt, Zooms{makeZoom(5000, 6000)}, slow, 10'000,
+                                                 nullptr),
               (ClosedRange{3500, 5000}));
 
     // With clips, the clip of the time bounds the room and a wanted start outside it moves to the room's start.
     const SourceSpans spans(10'000, {clip("c", 60'000, 5'000)});
     const TimelineMap clipMap({makeSlice(0, 10'000), makeSlice(61'000, 64'000)});
-    EXPECT_EQ(TrackRanges::zooms.insertableRange({62'000, 68'000}, std::nullopt, Zooms{}, clipMap, spans.extentMs(),
-                                                 &spans),
-              (ClosedRange{61'000, 64'000}));
+    EXPECT_EQ(
+        TrackRanges::zooms.insertableRange({62'000, 68'000}, std::nullopt, Zooms{}, clipMap, spans.extentMs(), &spans),
+        (ClosedRange{61'000, 64'000}));
 }
 
 TEST(TrackRanges, LimitsResizingAndDrags) {

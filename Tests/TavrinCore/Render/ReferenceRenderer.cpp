@@ -6,21 +6,29 @@ namespace tavrin::testing {
 
 namespace {
 
-float toLinear(float x) {
+float linearOf(float x) {
     const float a = std::abs(x);
     return std::copysign(a <= 0.04045f ? a / 12.92f : std::pow((a + 0.055f) / 1.055f, 2.4f), x);
 }
-float toSRGB(float x) {
+float encodedOf(float x) {
     const float a = std::abs(x);
     return std::copysign(a <= 0.0031308f ? a * 12.92f : 1.055f * std::pow(a, 1 / 2.4f) - 0.055f, x);
 }
 LinearRGBA unpremultiply(LinearRGBA c) {
     return c.a > 0 ? LinearRGBA{c.r / c.a, c.g / c.a, c.b / c.a, c.a} : LinearRGBA{};
 }
-LinearRGBA premultiply(LinearRGBA c) { return {c.r * c.a, c.g * c.a, c.b * c.a, c.a}; }
-LinearRGBA operator+(LinearRGBA x, LinearRGBA y) { return {x.r + y.r, x.g + y.g, x.b + y.b, x.a + y.a}; }
-LinearRGBA operator*(LinearRGBA x, float k) { return {x.r * k, x.g * k, x.b * k, x.a * k}; }
-LinearRGBA operator*(LinearRGBA x, LinearRGBA y) { return {x.r * y.r, x.g * y.g, x.b * y.b, x.a * y.a}; }
+LinearRGBA premultiply(LinearRGBA c) {
+    return {c.r * c.a, c.g * c.a, c.b * c.a, c.a};
+}
+LinearRGBA operator+(LinearRGBA x, LinearRGBA y) {
+    return {x.r + y.r, x.g + y.g, x.b + y.b, x.a + y.a};
+}
+LinearRGBA operator*(LinearRGBA x, float k) {
+    return {x.r * k, x.g * k, x.b * k, x.a * k};
+}
+LinearRGBA operator*(LinearRGBA x, LinearRGBA y) {
+    return {x.r * y.r, x.g * y.g, x.b * y.b, x.a * y.a};
+}
 LinearRGBA maxOf(LinearRGBA x, LinearRGBA y) {
     return {std::max(x.r, y.r), std::max(x.g, y.g), std::max(x.b, y.b), std::max(x.a, y.a)};
 }
@@ -33,19 +41,32 @@ bool inside(const Rect& r, Point p) {
 
 LinearRGBA composite(LinearRGBA s, LinearRGBA d, CompositeMode mode) {
     switch (mode) {
-        case CompositeMode::sourceOver: return s + d * (1 - s.a);
-        case CompositeMode::sourceIn: return s * d.a;
-        case CompositeMode::sourceOut: return s * (1 - d.a);
-        case CompositeMode::sourceAtop: return s * d.a + d * (1 - s.a);
-        case CompositeMode::destinationOver: return d + s * (1 - d.a);
-        case CompositeMode::destinationIn: return d * s.a;
-        case CompositeMode::destinationOut: return d * (1 - s.a);
-        case CompositeMode::destinationAtop: return d * s.a + s * (1 - d.a);
-        case CompositeMode::plus: return s + d;
-        case CompositeMode::maximum: return maxOf(s, d);
-        case CompositeMode::minimum: return minOf(s, d);
-        case CompositeMode::multiply: return s * d + s * (1 - d.a) + d * (1 - s.a);
-        case CompositeMode::screen: return s + d + (s * d) * -1;
+        case CompositeMode::sourceOver:
+            return s + d * (1 - s.a);
+        case CompositeMode::sourceIn:
+            return s * d.a;
+        case CompositeMode::sourceOut:
+            return s * (1 - d.a);
+        case CompositeMode::sourceAtop:
+            return s * d.a + d * (1 - s.a);
+        case CompositeMode::destinationOver:
+            return d + s * (1 - d.a);
+        case CompositeMode::destinationIn:
+            return d * s.a;
+        case CompositeMode::destinationOut:
+            return d * (1 - s.a);
+        case CompositeMode::destinationAtop:
+            return d * s.a + s * (1 - d.a);
+        case CompositeMode::plus:
+            return s + d;
+        case CompositeMode::maximum:
+            return maxOf(s, d);
+        case CompositeMode::minimum:
+            return minOf(s, d);
+        case CompositeMode::multiply:
+            return s * d + s * (1 - d.a) + d * (1 - s.a);
+        case CompositeMode::screen:
+            return s + d + (s * d) * -1;
     }
     return s;
 }
@@ -55,9 +76,9 @@ LinearRGBA composite(LinearRGBA s, LinearRGBA d, CompositeMode mode) {
 std::array<std::uint8_t, 4> ReferenceRenderer::encode(const LinearRGBA& colour) {
     LinearRGBA c = unpremultiply(colour);
     c.a = std::clamp(c.a, 0.0f, 1.0f);
-    c.r = std::clamp(toSRGB(c.r), 0.0f, 1.0f);
-    c.g = std::clamp(toSRGB(c.g), 0.0f, 1.0f);
-    c.b = std::clamp(toSRGB(c.b), 0.0f, 1.0f);
+    c.r = std::clamp(encodedOf(c.r), 0.0f, 1.0f);
+    c.g = std::clamp(encodedOf(c.g), 0.0f, 1.0f);
+    c.b = std::clamp(encodedOf(c.b), 0.0f, 1.0f);
     c = premultiply(c);
     auto byte = [](float v) { return std::uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
     return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
@@ -91,17 +112,28 @@ void ReferenceRenderer::collect(const ImageNode* node, const Rect& roi) {
     }
     auto input = [&](int i) { return node->inputs[std::size_t(i)].node(); };
     switch (node->op) {
-        case ImageOp::crop: collect(input(0), ImageRect::intersect(roi, node->rect)); break;
+        case ImageOp::crop:
+            collect(input(0), ImageRect::intersect(roi, node->rect));
+            break;
         case ImageOp::transform:
             collect(input(0), ImageRect::grown(node->transform.inverted()->apply(roi), 1));
             break;
-        case ImageOp::clamp: collect(input(0), node->inputs[0].extent()); break;
-        case ImageOp::blur: collect(input(0), ImageRect::grown(roi, std::ceil(3 * node->radius) + 2)); break;
-        case ImageOp::morphology: collect(input(0), ImageRect::grown(roi, std::floor(node->radius) + 2)); break;
-        case ImageOp::areaAverage: collect(input(0), node->rect); break;
+        case ImageOp::clamp:
+            collect(input(0), node->inputs[0].extent());
+            break;
+        case ImageOp::blur:
+            collect(input(0), ImageRect::grown(roi, std::ceil(3 * node->radius) + 2));
+            break;
+        case ImageOp::morphology:
+            collect(input(0), ImageRect::grown(roi, std::floor(node->radius) + 2));
+            break;
+        case ImageOp::areaAverage:
+            collect(input(0), node->rect);
+            break;
         case ImageOp::kernel:
             for (int i = 0; i < node->inputCount; ++i) {
-                collect(input(i), ImageRect::grown(node->kernel->regionOfInterest(i, roi.integral(), node->arguments), 2));
+                collect(input(i),
+                        ImageRect::grown(node->kernel->regionOfInterest(i, roi.integral(), node->arguments), 2));
             }
             break;
         default:
@@ -117,10 +149,14 @@ LinearRGBA ReferenceRenderer::value(const ImageNode* node, Point p) {
         return {};
     }
     switch (node->op) {
-        case ImageOp::empty: return {};
-        case ImageOp::color: return node->color;
-        case ImageOp::crop: return inside(node->rect, p) ? value(node->inputs[0].node(), p) : LinearRGBA{};
-        case ImageOp::transform: return value(node->inputs[0].node(), node->transform.inverted()->apply(p));
+        case ImageOp::empty:
+            return {};
+        case ImageOp::color:
+            return node->color;
+        case ImageOp::crop:
+            return inside(node->rect, p) ? value(node->inputs[0].node(), p) : LinearRGBA{};
+        case ImageOp::transform:
+            return value(node->inputs[0].node(), node->transform.inverted()->apply(p));
         case ImageOp::clamp: {
             const Rect e = node->inputs[0].extent();
             const double dx = std::min(0.5, e.width() / 2);
@@ -128,7 +164,8 @@ LinearRGBA ReferenceRenderer::value(const ImageNode* node, Point p) {
             const Point q{std::clamp(p.x, e.minX() + dx, e.maxX() - dx), std::clamp(p.y, e.minY() + dy, e.maxY() - dy)};
             return value(node->inputs[0].node(), q);
         }
-        default: return grid(node).bilinear(p);
+        default:
+            return grid(node).bilinear(p);
     }
 }
 
@@ -141,9 +178,8 @@ const ReferenceRenderer::Grid& ReferenceRenderer::grid(const ImageNode* node) {
         g.region = node->extent;
         g.width = int(g.region.width());
         g.height = int(g.region.height());
-        const std::vector<float> linear = gpu_.readLinear(GPUImage::texture(node->texture, node->extent, node->texelSize,
-                                                                            node->margin),
-                                                          node->extent);
+        const std::vector<float> linear = gpu_.readLinear(
+            GPUImage::texture(node->texture, node->extent, node->texelSize, node->margin), node->extent);
         g.pixels.resize(std::size_t(g.width) * std::size_t(g.height));
         for (int y = 0; y < g.height; ++y) {
             for (int x = 0; x < g.width; ++x) {
@@ -223,7 +259,8 @@ const ReferenceRenderer::Grid& ReferenceRenderer::grid(const ImageNode* node) {
 LinearRGBA ReferenceRenderer::pixel(const ImageNode* node, Point c, const Grid* input) {
     auto in = [&](int i, Point p) { return value(node->inputs[std::size_t(i)].node(), p); };
     switch (node->op) {
-        case ImageOp::composite: return composite(in(0, c), in(1, c), node->mode);
+        case ImageOp::composite:
+            return composite(in(0, c), in(1, c), node->mode);
         case ImageOp::blendWithMask: {
             const float m = std::clamp(in(2, c).g, 0.0f, 1.0f);
             return in(1, c) * (1 - m) + in(0, c) * m;
@@ -249,14 +286,15 @@ LinearRGBA ReferenceRenderer::pixel(const ImageNode* node, Point c, const Grid* 
         }
         case ImageOp::toneCurve: {
             LinearRGBA u = unpremultiply(in(0, c));
-            auto f = node->toSRGB ? toSRGB : toLinear;
+            auto f = node->toSRGB ? encodedOf : linearOf;
             return premultiply({f(u.r), f(u.g), f(u.b), u.a});
         }
         case ImageOp::gradient: {
             const double ax = node->gradientEnd.x - node->gradientStart.x;
             const double ay = node->gradientEnd.y - node->gradientStart.y;
             const double l2 = ax * ax + ay * ay;
-            const double t = l2 > 0 ? ((c.x - node->gradientStart.x) * ax + (c.y - node->gradientStart.y) * ay) / l2 : 0;
+            const double t =
+                l2 > 0 ? ((c.x - node->gradientStart.x) * ax + (c.y - node->gradientStart.y) * ay) / l2 : 0;
             const auto& s = node->stops;
             const int n = node->stopCount;
             std::array<float, 4> col = s[0].srgba;
@@ -268,25 +306,27 @@ LinearRGBA ReferenceRenderer::pixel(const ImageNode* node, Point c, const Grid* 
                         const double span = s[std::size_t(i + 1)].location - s[std::size_t(i)].location;
                         const auto f = float(span > 0 ? (t - s[std::size_t(i)].location) / span : 1);
                         for (std::size_t k = 0; k < 4; ++k) {
-                            col[k] = s[std::size_t(i)].srgba[k] + (s[std::size_t(i + 1)].srgba[k] - s[std::size_t(i)].srgba[k]) * f;
+                            col[k] = s[std::size_t(i)].srgba[k] +
+                                     (s[std::size_t(i + 1)].srgba[k] - s[std::size_t(i)].srgba[k]) * f;
                         }
                         break;
                     }
                 }
             }
-            return premultiply({toLinear(col[0]), toLinear(col[1]), toLinear(col[2]), col[3]});
+            return premultiply({linearOf(col[0]), linearOf(col[1]), linearOf(col[2]), col[3]});
         }
         case ImageOp::morphology: {
             const double r = node->radius;
             const int reach = int(std::floor(r));
             const int x = int(c.x - input->region.minX());
             const int y = int(c.y - input->region.minY());
-            LinearRGBA result = node->maximum ? LinearRGBA{-1e30f, -1e30f, -1e30f, -1e30f}
-                                              : LinearRGBA{1e30f, 1e30f, 1e30f, 1e30f};
+            LinearRGBA result =
+                node->maximum ? LinearRGBA{-1e30f, -1e30f, -1e30f, -1e30f} : LinearRGBA{1e30f, 1e30f, 1e30f, 1e30f};
             for (int dy = -reach; dy <= reach; ++dy) {
                 const int w = int(std::floor(std::sqrt(std::max(r * r - dy * dy, 0.0))));
                 for (int dx = -w; dx <= w; ++dx) {
-                    result = node->maximum ? maxOf(result, input->at(x + dx, y + dy)) : minOf(result, input->at(x + dx, y + dy));
+                    result = node->maximum ? maxOf(result, input->at(x + dx, y + dy))
+                                           : minOf(result, input->at(x + dx, y + dy));
                 }
             }
             return result;
@@ -308,7 +348,8 @@ LinearRGBA ReferenceRenderer::pixel(const ImageNode* node, Point c, const Grid* 
             }
             return found->second(c, in, node->arguments);
         }
-        default: return {};
+        default:
+            return {};
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "../GPUTestSupport.h"
 #include "ExportLensReference.h"
 #include "TavrinCore/Foundation/StudioError.h"
 #include "TavrinCore/Render/ExportEffects/ExportLensRenderer.h"
@@ -12,12 +13,7 @@ namespace tavrin {
 namespace {
 
 using testing::FloatImage;
-
-// One context for the whole program (Mesa's software renderer where there is no GPU).
-const std::shared_ptr<GPURenderer>& sharedRenderer() {
-    static const auto* renderer = new std::shared_ptr<GPURenderer>(std::make_shared<GPURenderer>(GPUContext::create()));
-    return *renderer;
-}
+using testing::sharedRendererPointer;
 
 // Hard edges, gradients and partial transparency, so that magnification, blur and fade all show.
 QImage editorStill(int width, int height) {
@@ -60,12 +56,12 @@ std::array<int, 4> encoded(const float* linearPremultiplied) {
 }
 
 TEST(ExportLensRenderer, MatchesTheCPUReferenceAcrossTheSweep) {
-    const ExportLensRenderer lens(sharedRenderer());
+    const ExportLensRenderer lens(sharedRendererPointer());
     const ExportLensStill still = lens.prepare(editorStill(160, 120), 20);
     EXPECT_EQ(still.size, (Size{160, 120}));
     EXPECT_EQ(still.soft.extent(), Rect(0, 0, 40, 30));
-    const FloatImage sharp = linear(*sharedRenderer(), still.sharp);
-    const FloatImage soft = linear(*sharedRenderer(), still.soft);
+    const FloatImage sharp = linear(*sharedRendererPointer(), still.sharp);
+    const FloatImage soft = linear(*sharedRendererPointer(), still.soft);
 
     const int width = 200;
     const int height = 150;
@@ -97,7 +93,7 @@ TEST(ExportLensRenderer, MatchesTheCPUReferenceAcrossTheSweep) {
 }
 
 TEST(ExportLensRenderer, LensIsAbsentAtRestAndTheStillShowsOneToOneAtTheEnd) {
-    const ExportLensRenderer lens(sharedRenderer());
+    const ExportLensRenderer lens(sharedRendererPointer());
     const QImage picture = editorStill(96, 64);
     const ExportLensStill still = lens.prepare(picture, 8);
 
@@ -122,11 +118,11 @@ TEST(ExportLensRenderer, LensIsAbsentAtRestAndTheStillShowsOneToOneAtTheEnd) {
 }
 
 TEST(ExportLensRenderer, RimBlurHasAFloorAndBadStillsAreRefused) {
-    const ExportLensRenderer lens(sharedRenderer());
+    const ExportLensRenderer lens(sharedRendererPointer());
     const QImage picture = editorStill(64, 48);
-    const FloatImage none = linear(*sharedRenderer(), lens.prepare(picture, 0).soft);
-    const FloatImage small = linear(*sharedRenderer(), lens.prepare(picture, 2).soft);
-    const FloatImage wide = linear(*sharedRenderer(), lens.prepare(picture, 40).soft);
+    const FloatImage none = linear(*sharedRendererPointer(), lens.prepare(picture, 0).soft);
+    const FloatImage small = linear(*sharedRendererPointer(), lens.prepare(picture, 2).soft);
+    const FloatImage wide = linear(*sharedRendererPointer(), lens.prepare(picture, 40).soft);
     EXPECT_EQ(none.pixels, small.pixels) << "both blur with sigma 0.5";
     EXPECT_NE(none.pixels, wide.pixels);
 
