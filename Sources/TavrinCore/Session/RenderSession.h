@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <QImage>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -34,7 +35,10 @@
 #include "TavrinCore/Privacy/CoverPlanSet.h"
 #include "TavrinCore/Render/Analyses/BackgroundTask.h"
 #include "TavrinCore/Render/Analyses/FaceTrackPath.h"
+#include "TavrinCore/Model/FrameLayout.h"
 #include "TavrinCore/Render/FrameCompositor.h"
+#include "TavrinCore/Render/FrameState.h"
+#include "TavrinCore/Render/SourceColor.h"
 #include "TavrinCore/Render/GPU/GPUImage.h"
 #include "TavrinCore/Render/Mesh/MeshPaletteTrack.h"
 #include "TavrinCore/Render/Mesh/MeshSamples.h"
@@ -88,6 +92,7 @@ public:
     // what depends on it empty. Without a compositor, the default one is made on first use of compositor().
     RenderSession(std::shared_ptr<ProjectDocument> doc, ProjectMedia media,
                   std::shared_ptr<FrameCompositor> compositor = nullptr);
+    ~RenderSession();
     RenderSession(const RenderSession&) = delete;
     RenderSession& operator=(const RenderSession&) = delete;
 
@@ -209,6 +214,115 @@ public:
     // The image with red, green and blue multiplied by weight (never amplified) added onto sum, clamped to 0...1.
     static GPUImage add(const GPUImage& image, double weight, const GPUImage& sum);
 
+    // --- Times. A source time lies on the recording's axis (host and placed clips); a playback time on the
+    // edited output of the current scene.
+
+    // The playback time within the last slice that holds the source time (ends inclusive); none outside slices.
+    std::optional<double> playbackTimeInSlices(double sourceMs) const;
+    // The time map's output time, else that of the nearest slice edge (the earlier one on a tie); 0 without
+    // slices.
+    double playbackTime(double sourceMs) const;
+    // The source time whose picture shows: a frozen slice's freeze time, else the time itself.
+    double contentTime(double sourceMs) const;
+    std::optional<ZoomFrame> zoomFrame(double sourceMs) const;
+
+    // --- Scene, configuration and camera
+
+    // The project has camera media: a camera movie or a camera size.
+    bool hasCamera() const;
+    // The colour decoded screen frames are tagged with; none while the scene plays through the multi-clip
+    // composition.
+    std::optional<SourceColor::Space> sourceColorSpace() const;
+
+    // --- Frame state
+
+    // Everything a frame depends on apart from the pictures and the stage geometry. A plain screen is the
+    // recording as captured: no zoom, cursor, clicks, motion blur or captions.
+    FrameState state(double sourceMs, bool plainScreen);
+    // The state with the stage geometry for the layout.
+    FrameState frameState(double sourceMs, const FrameLayout& layout, bool plainScreen);
+    // The visible recording (screen, zoomed screen or device opening) in output pixels.
+    Rect contentRect(double sourceMs, const FrameLayout& layout, bool plainScreen);
+    // The webcam's opacity, fading over the first 200 ms of a slice whose webcam presence differs from the
+    // slice before.
+    double cameraOpacity(double sourceMs) const;
+    // The pointer drawn at the time, or none when nothing is drawn; still: no motion trail.
+    std::optional<CursorDraw> cursorDraw(double sourceMs, bool still) const;
+    // The cropped recording in points.
+    Size cropPointSize() const;
+    // The automatic covers shown at the time, in host video pixels (both slices' during a crossfade).
+    std::vector<CoverRect> autoCoverRects(double sourceMs) const;
+
+    // --- Layout and stage geometry
+
+    // The output frame for a height in pixels: the canvas and where the screen sits in it.
+    FrameLayout layout(double outputHeight) const;
+    // Where screen and camera stand on the layout's canvas, easing over 350 ms after a layout boundary or a
+    // slice boundary where camera video comes or goes. zoomed: 0 (not zoomed) to 1.
+    std::optional<StageGeometry> geometry(double sourceMs, const FrameLayout& layout, double zoomed) const;
+    // Camera video plays at the time.
+    bool hasWebcam(double sourceMs) const;
+    // Where the camera of an overlay layout would stand at each of the eight edge and corner positions.
+    struct CameraCandidate {
+        Point01 position;
+        Rect rect;
+        double cornerRadius = 0;
+    };
+    std::vector<CameraCandidate> overlayCameraCandidates(const FrameLayout& layout) const;
+
+    // --- Clip shapes and device morphs
+
+    // The host recording's shape in a project with clip sources, else none.
+    std::optional<ClipShape> hostShape() const;
+    std::optional<ClipShape> clipShapeAtSource(double sourceMs) const;
+    // The shape of what the slice before the current one plays; none in the first slice or outside slices.
+    std::optional<ClipShape> shapeBefore(double sourceMs) const;
+    // How far the card has changed from the previous slice's aspect towards the resting one; none when the
+    // aspect does not change.
+    std::optional<double> morphProgress(double sourceMs, double cardAspect, double restAspect) const;
+    // The output time at which the card reached the device's shape in the current slice.
+    std::optional<double> deviceArrival(double sourceMs, double restAspect);
+    // Adapts the state to the shape: device, crop, card morph, device overlay and art opacity, cursor hotspots.
+    void applyClipShape(const ClipShape& shape, double sourceMs, FrameState& state);
+
+    // --- Source pictures. A session serves one caller at a time: these caches have no lock.
+
+    struct ShownFrame {
+        GPUImage image;
+        double shownMs = 0;  // the source time the picture really shows
+    };
+    // The screen picture at the time: a frozen slice's freeze frame, the last frame past the end of the video,
+    // the multi-clip composition's picture when the scene needs it. Throws what decoding throws.
+    ShownFrame sourceFrameShown(double sourceMs);
+    GPUImage sourceFrame(double sourceMs) { return sourceFrameShown(sourceMs).image; }
+    // A decoded screen picture with the image clips and their crossfades laid over it.
+    GPUImage screenFrame(const GPUImage& frame, double sourceMs);
+    // The full-frame picture of the image clip a slice plays; empty when it plays none or the file can't be read.
+    GPUImage imageLayer(const Slice& slice);
+    // The camera picture at the time, upright; empty without camera or when it can't be read.
+    GPUImage cameraFrame(double sourceMs);
+    // The screen video's frame as stored (clamped to its end), 8-bit RGBA. Throws what decoding throws.
+    QImage sourceImage(double sourceMs);
+    // A clip's picture before any crop, upright for videos; none when it can't be read.
+    std::optional<QImage> uncroppedImage(const ClipSource& source, double sourceMs);
+
+    // --- Stills
+
+    // One composed output frame, 8-bit sRGB RGBA. Throws StudioError (render) for a time that is not a finite
+    // number or a frame that can't be drawn, and what decoding throws.
+    QImage renderStill(double sourceMs, double outputHeight);
+    // The frame at rest: the plain screen with neither camera nor shadow, and the screen's place in 0...1 of the
+    // canvas.
+    struct RestStill {
+        QImage image;
+        Rect screen01;
+    };
+    RestStill restStill(double sourceMs, double outputHeight);
+    // Composes a screen frame the caller decoded (not rasterised).
+    GPUImage render(const GPUImage& frame, double sourceMs, const FrameLayout& layout, const GPUImage& cameraFrame,
+                    std::optional<double> sharpening, bool plainScreen, bool shadow,
+                    std::optional<double> coversAtMs);
+
 private:
     Tracks draft() const;
     void publish(Tracks tracks);
@@ -219,6 +333,18 @@ private:
     ZoomMotion::Inputs zoomInputs(const TimelineMap& timeline);
     // The host's capture bounds, else (0, 0, fallback).
     Rect hostCaptureRect(Size fallback) const;
+    // The state and the clip shown, from one set of tracks.
+    FrameState stateWith(const Tracks& tracks, double sourceMs, bool plainScreen);
+    std::optional<StageGeometry> geometryWith(const TimelineMap& timeline, double sourceMs, const FrameLayout& layout,
+                                              double zoomed) const;
+    std::optional<StageGeometry> layoutGeometry(const SceneLayout* layout, double sourceMs, Size canvas,
+                                                double zoomed, const StageLayout::Inputs& inputs) const;
+    std::optional<CursorDraw> cursorDrawWith(const Tracks& tracks, double sourceMs, bool still) const;
+    std::vector<CoverRect> placedCovers(const CoverPlanSet& plan, double sourceMs) const;
+    double cameraOpacityWith(const TimelineMap& timeline, double sourceMs) const;
+    FrameCompositor::Pictures pictures(const GPUImage& screen, const GPUImage& camera, const ProjectConfig& drawn);
+    QImage rasterised(const GPUImage& image, const FrameLayout& layout);
+    std::optional<double> videoDurationMs();
 
     const std::shared_ptr<ProjectDocument> doc_;
     const ProjectMedia media_;
@@ -269,6 +395,18 @@ private:
     mutable std::optional<std::string> autoFrameKey_;
     mutable std::mutex clipShapesLock_;
     mutable std::map<std::string, ClipShape> clipShapes_;
+
+    // Frame sources, made on first use.
+    class FrameGrabber;
+    std::shared_ptr<FrameGrabber> screenGrabber_;
+    std::optional<std::shared_ptr<FrameGrabber>> cameraGrabber_;
+    std::optional<double> cachedVideoDurationMs_;
+    struct MultiReader;
+    std::shared_ptr<MultiReader> multiReader_;
+    std::map<std::string, GPUImage> imageLayers_;
+    std::map<std::string, std::optional<double>> deviceArrivals_;
+    std::optional<QImage> backgroundPicture_;
+    std::optional<BackgroundConfig> backgroundPictureKey_;
 };
 
 }  // namespace tavrin

@@ -4,6 +4,9 @@
 #include "TavrinCore/Assets/DeviceCatalog.h"
 #include "TavrinCore/Foundation/NumberText.h"
 #include "TavrinCore/Media/ClipPlacement.h"
+#include "TavrinCore/Model/LayoutEditing.h"
+#include "TavrinCore/Model/SourceSpans.h"
+#include "TavrinCore/Session/SessionTime.h"
 #include "TavrinCore/Session/RenderSession.h"
 
 namespace tavrin {
@@ -207,6 +210,124 @@ AffineTransform RenderSession::toHost(const AddedInput& added) const {
         .then(AffineTransform::scale(h.width() / std::max(1.0, hostVideo.width),
                                      h.height() / std::max(1.0, hostVideo.height)))
         .then(AffineTransform::translation(h.minX(), h.minY()));
+}
+
+// --- Output layout and stage geometry
+
+FrameLayout RenderSession::layout(double outputHeight) const {
+    const ProjectConfig drawn = config();
+    const double h = outputHeight;
+    if (!hasCamera() || drawn.camera.hide || drawn.defaultLayout.type != SceneLayout::splitScreenType ||
+        FrameLayout::parseRatio(drawn.output.aspectRatio)) {
+        return FrameLayout::make(contentSize(), drawn.output, h);
+    }
+    // A split screen with an open output ratio widens the canvas to hold the camera beside the screen.
+    const StageLayout::Inputs inputs = stageInputs();
+    const double width = std::round(StageLayout::stageAspect(inputs, drawn.defaultLayout) * h);
+    const StageGeometry geometry = StageLayout::geometry(inputs, Rect(0, 0, width, h), drawn.defaultLayout.type,
+                                                         drawn.defaultLayout, nullptr, false);
+    return {Size{width, h}, geometry.screen, h / StageLayout::stageHeight};
+}
+
+bool RenderSession::hasWebcam(double sourceMs) const {
+    const SourceSpans spans(doc_->recordingDurationMs(), doc_->sources);
+    const ClipSource* clip = spans.sourceContaining(sourceMs);
+    if (!clip) {
+        return media_.cameraPath.has_value();
+    }
+    const auto entry = media_.sources.find(clip->id);
+    const SourceMedia::Recording* recording = entry == media_.sources.end() ? nullptr : entry->second.recording();
+    return recording && recording->media && recording->media->cameraPath.has_value();
+}
+
+std::optional<StageGeometry> RenderSession::layoutGeometry(const SceneLayout* layout, double sourceMs, Size canvas,
+                                                           double zoomed, const StageLayout::Inputs& inputs) const {
+    const ProjectConfig drawn = config();
+    std::string_view type;
+    const SceneLayout* sceneLayout = nullptr;
+    if (!doc_->sources.empty() && !hasWebcam(sourceMs)) {
+        type = SceneLayout::screenOnlyType;
+    } else if (!layout) {
+        type = drawn.defaultLayout.type;
+    } else {
+        type = layout->type;
+        sceneLayout = layout;
+    }
+    const Rect stageRect(0, 0, canvas.width, canvas.height);
+    const StageGeometry base = StageLayout::geometry(inputs, stageRect, type, drawn.defaultLayout, sceneLayout, false);
+    if (!(zoomed > 0.001)) {
+        return base;
+    }
+    return base.lerp(StageLayout::geometry(inputs, stageRect, type, drawn.defaultLayout, sceneLayout, true), zoomed);
+}
+
+std::optional<StageGeometry> RenderSession::geometry(double sourceMs, const FrameLayout& layout, double zoomed) const {
+    return geometryWith(*tracks()->timeline, sourceMs, layout, zoomed);
+}
+
+std::optional<StageGeometry> RenderSession::geometryWith(const TimelineMap& timeline, double t,
+                                                         const FrameLayout& layout, double zoomed) const {
+    constexpr double transitionMs = 350;
+    auto eased = [](double p) {
+        p = std::clamp(p, 0.0, 1.0);
+        return p * p * (3 - 2 * p);
+    };
+    const ProjectScene& current = scene();
+    const StageLayout::Inputs inputs = stageInputs();
+    const Size canvas = layout.canvas;
+    auto at = [&](double ms) { return layoutGeometry(current.layoutAtSource(ms), ms, canvas, zoomed, inputs); };
+    const auto now = at(t);
+
+    // A layout boundary in the last 350 ms: ease from the placement just before it.
+    std::optional<double> boundary;
+    for (const SceneLayout& item : current.layouts) {
+        if (item.isDisabled) {
+            continue;
+        }
+        for (const double m : {item.sourceStartMs, item.sourceEndMs}) {
+            if (m <= t && t - m < transitionMs && (!boundary || m > *boundary)) {
+                boundary = m;
+            }
+        }
+    }
+    if (boundary) {
+        return at(*boundary - 1)->lerp(*now, eased((t - *boundary) / transitionMs));
+    }
+
+    // The start of a slice whose clip differs in camera video from the slice before.
+    if (doc_->sources.empty()) {
+        return now;
+    }
+    const auto pt = SessionTime::playbackInSlices(timeline, t);
+    const auto i = pt ? timeline.sliceIndexAtOutput(*pt) : std::nullopt;
+    if (!i || *i == 0) {
+        return now;
+    }
+    const double into = *pt - timeline.outputStarts()[*i];
+    const Slice& previous = timeline.slices()[*i - 1];
+    if (!(into < transitionMs) || hasWebcam(previous.sourceStartMs) == hasWebcam(t)) {
+        return now;
+    }
+    return at(previous.sourceEndMs - 1)->lerp(*now, eased(into / transitionMs));
+}
+
+std::vector<RenderSession::CameraCandidate> RenderSession::overlayCameraCandidates(const FrameLayout& layout) const {
+    std::vector<CameraCandidate> candidates;
+    const Rect stageRect(0, 0, layout.canvas.width, layout.canvas.height);
+    for (const Point01& position : LayoutEditing::overlayPositions) {
+        const SceneLayout probe =
+            LayoutEditing::newLayout(std::string(SceneLayout::cameraOverlayType), 0, 0, position);
+        const ProjectConfig drawn = config();
+        const StageGeometry geometry = StageLayout::geometry(stageInputs(), stageRect, SceneLayout::cameraOverlayType,
+                                                             drawn.defaultLayout, &probe, false);
+        if (!geometry.camera) {
+            continue;
+        }
+        const Rect& rect = *geometry.camera;
+        candidates.push_back(
+            {position, rect, std::min(rect.width(), rect.height()) * drawn.styles.cameraBorderRadiusRatio01});
+    }
+    return candidates;
 }
 
 }  // namespace tavrin
