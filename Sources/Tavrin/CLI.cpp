@@ -9,13 +9,14 @@
 #include "TavrinCore/Assets/Brand.h"
 #include "TavrinCore/Assets/DeviceFrameValidator.h"
 #include "TavrinCore/Assets/DeviceFrames.h"
+#include "RenderCommand.h"
 
 namespace tavrin::CLI {
 
 namespace {
 
 // Modes of the full application that this build does not have yet.
-constexpr std::array<std::string_view, 3> laterModes{"mcp", "render", "export"};
+constexpr std::array<std::string_view, 2> laterModes{"mcp", "export"};
 
 std::string versionLine() { return std::string(Brand::name) + " " + std::string(Brand::version) + "\n"; }
 
@@ -26,12 +27,14 @@ std::string usage() {
            "\n"
            "Modes:\n"
            "  validate-devices [FOLDER]  check a folder of device frames; without FOLDER, the built-in one\n"
+           "  render PROJECT OUT.png     write one frame of a project; --time MS (source time), --height PX,\n"
+           "                             --without-auto-mask\n"
            "\n"
            "Options:\n"
            "  -h, --help                 show this help\n"
            "  --version                  show the version\n"
            "\n"
-           "Not available yet: the application window and the mcp, render and export modes.\n";
+           "Not available yet: the application window and the mcp and export modes.\n";
 }
 
 int validateDevices(const std::optional<std::filesystem::path>& folder, std::ostream& out, std::ostream& err) {
@@ -84,6 +87,9 @@ std::optional<int> run(const std::vector<std::string>& arguments, std::ostream& 
         return validateDevices(arguments.size() > 1 ? std::optional<std::filesystem::path>(arguments[1]) : std::nullopt,
                                out, err);
     }
+    if (first == "render" && arguments.size() >= 3) {
+        return render(arguments, out, err);
+    }
     return std::nullopt;
 }
 
@@ -93,6 +99,11 @@ int withoutWindow(const std::vector<std::string>& arguments, std::ostream& out, 
         return 0;
     }
     const std::string& first = arguments[0];
+    if (first == "render") {
+        // Too few arguments for the mode: the application would start and open what it was given.
+        out << usage();
+        return 0;
+    }
     if (std::find(laterModes.begin(), laterModes.end(), first) != laterModes.end()) {
         err << "tavrin: the " << first << " mode is not available yet\n\n" << usage();
     } else {
