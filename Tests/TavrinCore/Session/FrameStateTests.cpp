@@ -382,5 +382,107 @@ TEST(Covers, FollowFreezesAndBothSlicesOfACrossfade) {
     EXPECT_EQ(rects(8000), std::vector<Rect>{early});
 }
 
+// The recording with a square 800 × 800 image placed at 10 s for 3 s: the first slice plays 0...5 s of the
+// recording, the second the image.
+struct WithImageClip : Recording {
+    WithImageClip() {
+        doc->sources = {ClipSource("I", ClipSource::Kind::image, "square.png", "Square", 10'000, 3000, ClipFit::fit)};
+        doc->scenes[0].slices = {slice(0, 5000), slice(10'000, 13'000)};
+    }
+
+    ProjectMedia media() const {
+        ProjectMedia prepared = Recording::media(true);
+        prepared.sources.emplace("I", SourceMedia(SourceMedia::Image{package / "square.png", {800, 800}}));
+        return prepared;
+    }
+};
+
+TEST(ClipShapes, AnImageClipIsFittedIntoTheHostFrame) {
+    WithImageClip project;
+    RenderSession session(project.doc, project.media());
+    const auto host = session.hostShape();
+    ASSERT_TRUE(host);
+    EXPECT_EQ(host->region, Rect(0, 0, 1600, 900));
+    EXPECT_FALSE(host->device);
+
+    // 800 × 800 fitted into 1600 × 900: 900 × 900 in the middle; recording units are video pixels here.
+    const auto clip = session.clipShapeAtSource(11'000);
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->region, Rect(350, 0, 900, 900));
+    EXPECT_EQ(clip->contentSize, (Size{900, 900}));
+    EXPECT_FALSE(clip->device) << "an image never gets a device frame";
+    EXPECT_FALSE(session.clipShapeAtSource(2000));
+    EXPECT_EQ(session.shapeBefore(11'000)->region, host->region) << "the slice before plays the recording";
+    EXPECT_FALSE(session.shapeBefore(2000)) << "the first slice has none before it";
+
+    // The clip's picture shows through the crop of its region; no pointer is drawn over an image.
+    const FrameState state = session.state(11'000, false);
+    ASSERT_TRUE(state.crop01);
+    EXPECT_TRUE(state.hideCursor);
+    EXPECT_TRUE(state.clicks.empty());
+    EXPECT_FALSE(RenderSession(Recording().doc, Recording().media()).hostShape()) << "no clip sources";
+}
+
+TEST(ClipShapes, ACardIsCutToItsAspectInsideTheRegion) {
+    WithImageClip project;
+    RenderSession session(project.doc, project.media());
+    // A card of aspect 2 in a 1000 × 1000 region: 1000 × 500 centred vertically.
+    FrameState state(1000, CameraSample{}, CursorDraw{}, false);
+    state.zoom = ZoomFrame{};
+    state.zoom->screen = Rect(0, 0, 800, 400);
+    state.cursor->frame.hotspot = {0.5, 0.5};
+    state.cursor->cropPointSize = {1600, 900};
+    session.applyClipShape({Rect(0, 0, 1000, 1000), {1000, 1000}, std::nullopt}, 1000, state);
+    ASSERT_TRUE(state.crop01);
+    EXPECT_EQ(*state.crop01, (Rect01{0, 250.0 / 900, 1000.0 / 1600, 500.0 / 900}));
+    // The host crop's centre (800, 450) in the cut (0, 250, 1000, 500).
+    EXPECT_EQ(state.cursor->frame.hotspot, (Point{0.8, 0.4}));
+    EXPECT_EQ(state.cursor->cropPointSize, (Size{1000, 500}));
+    EXPECT_FALSE(state.device);
+    EXPECT_FALSE(state.deviceOverlay);
+    EXPECT_EQ(state.deviceArtOpacity, 1);
+}
+
+TEST(Webcam, FadesOverTheFirst200MsOfASliceThatChangesItsPresence) {
+    WithImageClip project;
+    RenderSession session(project.doc, project.media());
+    EXPECT_TRUE(session.hasWebcam(2000));
+    EXPECT_FALSE(session.hasWebcam(11'000)) << "an image clip has no camera video";
+    // The clip's slice starts at output 5000: source 10 000 + output time.
+    struct Case {
+        double source;
+        double opacity;
+    };
+    for (const Case& c : {Case{10'000, 1}, Case{10'050, 1 - 0.25 * 0.25 * 2.5}, Case{10'100, 0.5}, Case{10'200, 0},
+                          Case{12'000, 0}, Case{2000, 1}}) {
+        EXPECT_DOUBLE_EQ(session.cameraOpacity(c.source), c.opacity) << c.source;
+        EXPECT_DOUBLE_EQ(session.state(c.source, false).cameraOpacity, c.opacity) << c.source;
+    }
+    // Inside the clip the stage is the screen alone, eased from the camera placement over 350 ms.
+    const FrameLayout layout = session.layout(1080);
+    EXPECT_FALSE(session.geometry(11'000, layout, 0)->camera);
+    EXPECT_TRUE(session.geometry(10'100, layout, 0)->camera) << "still easing out";
+}
+
+TEST(Covers, OfAClipAreCarriedIntoTheHostFrame) {
+    WithImageClip project;
+    RenderSession session(project.doc, project.media());
+    const CoverPlan plan({faceItem("f", 0, 3000, Rect(0, 0, 100, 100))}, 0, {}, {800, 800});
+    session.setAutoCovers(
+        CoverPlanSet({{ClosedRange{10'000, 13'000}, false, std::string("I"), AffineTransform::identity(), plan}}));
+    const auto covers = session.autoCoverRects(11'000);
+    ASSERT_EQ(covers.size(), 1u);
+    // Scaled by 900 / 800 and moved to the fitted picture's corner.
+    expectRect(covers[0].rect, Rect(350, 0, 112.5, 112.5), "clip cover");
+    EXPECT_EQ(covers[0].itemID, "f");
+    EXPECT_EQ(covers[0].kind, SensitiveKind::face);
+
+    // Without the clip's media the plan's rectangles come unmapped.
+    RenderSession bare(project.doc, project.Recording::media());
+    bare.setAutoCovers(session.autoCovers());
+    ASSERT_EQ(bare.autoCoverRects(11'000).size(), 1u);
+    EXPECT_EQ(bare.autoCoverRects(11'000)[0].rect, Rect(0, 0, 100, 100));
+}
+
 }  // namespace
 }  // namespace tavrin
