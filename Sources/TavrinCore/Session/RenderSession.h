@@ -46,6 +46,8 @@
 
 namespace tavrin {
 
+struct VideoFrame;
+
 // The evaluation model of one opened project: the recording's side files, and the timeline, camera, zoom,
 // mask, cursor, keystroke and caption tracks built from them and from the document, rebuilt after edits.
 //
@@ -345,6 +347,10 @@ private:
     FrameCompositor::Pictures pictures(const GPUImage& screen, const GPUImage& camera, const ProjectConfig& drawn);
     QImage rasterised(const GPUImage& image, const FrameLayout& layout);
     std::optional<double> videoDurationMs();
+    // The time clamped to the screen video's last frame, 1/60 s before its end.
+    double clampedToVideo(double ms);
+    // The screen video's frame shown at a time of its own; throws when nothing decodes.
+    const VideoFrame& screenFrameAt(double ms);
 
     const std::shared_ptr<ProjectDocument> doc_;
     const ProjectMedia media_;

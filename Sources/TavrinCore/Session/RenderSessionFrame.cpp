@@ -447,18 +447,39 @@ Rect openingIn(const Rect& rect, const DeviceFrames::Frame& device) {
 
 }  // namespace
 
-std::optional<double> RenderSession::morphProgress(double sourceMs, double cardAspect, double restAspect) const {
-    const auto current = tracks();
-    if (!current->zoomMotion) {
+namespace {
+
+// Where the card's morph into a slice starts: the slice (after the first) and the zoom frame's aspect one frame
+// before its output start.
+struct MorphStart {
+    const ZoomMotion* zoom = nullptr;
+    SliceStart slice;
+    double stepMs = 0;
+    double aspectBefore = 0;
+};
+
+std::optional<MorphStart> morphStart(const RenderSession::Tracks& tracks, double t) {
+    if (!tracks.zoomMotion) {
         return std::nullopt;
     }
-    const auto start = laterSliceStart(*current->timeline, sourceMs);
+    const auto start = laterSliceStart(*tracks.timeline, t);
     if (!start) {
         return std::nullopt;
     }
-    const ZoomMotion& zoom = *current->zoomMotion;
-    const double a0 =
-        aspectOfRect(zoom.frameAtPlayback(std::max(0.0, start->outputStartMs - 1000 / zoom.inputs().fps)).screen);
+    const ZoomMotion& zoom = *tracks.zoomMotion;
+    const double step = 1000 / zoom.inputs().fps;
+    return MorphStart{&zoom, *start, step,
+                      aspectOfRect(zoom.frameAtPlayback(std::max(0.0, start->outputStartMs - step)).screen)};
+}
+
+}  // namespace
+
+std::optional<double> RenderSession::morphProgress(double sourceMs, double cardAspect, double restAspect) const {
+    const auto from = morphStart(*tracks(), sourceMs);
+    if (!from) {
+        return std::nullopt;
+    }
+    const double a0 = from->aspectBefore;
     if (!(std::abs(restAspect - a0) / restAspect > 0.01)) {
         return std::nullopt;
     }
@@ -467,22 +488,20 @@ std::optional<double> RenderSession::morphProgress(double sourceMs, double cardA
 
 std::optional<double> RenderSession::deviceArrival(double sourceMs, double restAspect) {
     const auto current = tracks();
-    if (!current->zoomMotion) {
+    const auto from = morphStart(*current, sourceMs);
+    if (!from) {
         return std::nullopt;
     }
-    const auto start = laterSliceStart(*current->timeline, sourceMs);
-    if (!start) {
-        return std::nullopt;
-    }
+    const SliceStart* start = &from->slice;
     const std::string key = std::to_string(start->index) + "|" + NumberText::description(start->outputStartMs);
     if (const auto found = deviceArrivals_.find(key); found != deviceArrivals_.end()) {
         // No arrival reads as one long ago: the art is fully there.
         return found->second.value_or(-std::numeric_limits<double>::infinity());
     }
-    const ZoomMotion& zoom = *current->zoomMotion;
-    const double step = 1000 / zoom.inputs().fps;
+    const ZoomMotion& zoom = *from->zoom;
+    const double step = from->stepMs;
     const double t0 = start->outputStartMs;
-    const double a0 = aspectOfRect(zoom.frameAtPlayback(std::max(0.0, t0 - step)).screen);
+    const double a0 = from->aspectBefore;
     const double r = restAspect;
     std::optional<double> arrival;
     if (std::abs(r - a0) / r > 0.01) {

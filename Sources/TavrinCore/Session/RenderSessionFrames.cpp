@@ -118,18 +118,11 @@ RenderSession::ShownFrame RenderSession::sourceFrameShown(double t) {
     }
 
     const double wanted = frozenTime(*tracks()->timeline, t);
-    const auto duration = videoDurationMs();
-    const double asked = duration ? std::min(wanted, std::max(0.0, *duration - frameMs60)) : wanted;
-    if (!screenGrabber_) {
-        screenGrabber_ = std::make_shared<FrameGrabber>(media_.videoPath);
-    }
-    const VideoFrame* frame = screenGrabber_->frameAt(asked);
-    if (!frame) {
-        throw MediaError::file("Can't read a picture of", media_.videoPath, "no frame decodes");
-    }
-    const double returned = frame->time.toMilliseconds();
+    const double asked = clampedToVideo(wanted);
+    const VideoFrame& frame = screenFrameAt(asked);
+    const double returned = frame.time.toMilliseconds();
     const double drift = std::isfinite(returned) ? std::max(0.0, returned - asked) : 0;
-    GPUImage image = SourceColor::image(renderer.uploadVideoFrame(screenGrabber_->decoder().view(*frame)),
+    GPUImage image = SourceColor::image(renderer.uploadVideoFrame(screenGrabber_->decoder().view(frame)),
                                         sourceColorSpace());
     return {std::move(image), t + (asked - wanted) + drift};
 }
@@ -243,16 +236,24 @@ GPUImage RenderSession::cameraFrame(double t) {
 }
 
 QImage RenderSession::sourceImage(double t) {
+    const VideoFrame& frame = screenFrameAt(clampedToVideo(t));
+    return screenGrabber_->decoder().image(frame);
+}
+
+double RenderSession::clampedToVideo(double ms) {
     const auto duration = videoDurationMs();
-    const double asked = duration ? std::min(t, std::max(0.0, *duration - frameMs60)) : t;
+    return duration ? std::min(ms, std::max(0.0, *duration - frameMs60)) : ms;
+}
+
+const VideoFrame& RenderSession::screenFrameAt(double ms) {
     if (!screenGrabber_) {
         screenGrabber_ = std::make_shared<FrameGrabber>(media_.videoPath);
     }
-    const VideoFrame* frame = screenGrabber_->frameAt(asked);
+    const VideoFrame* frame = screenGrabber_->frameAt(ms);
     if (!frame) {
         throw MediaError::file("Can't read a picture of", media_.videoPath, "no frame decodes");
     }
-    return screenGrabber_->decoder().image(*frame);
+    return *frame;
 }
 
 std::optional<QImage> RenderSession::uncroppedImage(const ClipSource& source, double t) {

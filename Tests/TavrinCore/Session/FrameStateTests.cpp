@@ -38,6 +38,17 @@ SceneLayout sceneLayout(std::string type, double start, double end, bool disable
     return layout;
 }
 
+ZoomRange manualZoom(double start, double end) {
+    ZoomRange zoom;
+    zoom.id = "Z";
+    zoom.type = std::string(ZoomRange::manualType);
+    zoom.zoom = 2;
+    zoom.manualTargetPoint = {0.25, 0.25};
+    zoom.sourceStartMs = start;
+    zoom.sourceEndMs = end;
+    return zoom;
+}
+
 void expectRect(const Rect& actual, const Rect& expected, const std::string& what, double tolerance = 1e-6) {
     EXPECT_NEAR(actual.minX(), expected.minX(), tolerance) << what;
     EXPECT_NEAR(actual.minY(), expected.minY(), tolerance) << what;
@@ -115,16 +126,7 @@ struct Recording {
 
 TEST(FrameState, PlainScreenKeepsOnlyTheLayersOfTheRecordingItself) {
     Recording recording;
-    recording.doc->scenes[0].zooms.push_back([] {
-        ZoomRange zoom;
-        zoom.id = "Z";
-        zoom.type = std::string(ZoomRange::manualType);
-        zoom.zoom = 2;
-        zoom.manualTargetPoint = {0.25, 0.25};
-        zoom.sourceStartMs = 2000;
-        zoom.sourceEndMs = 4000;
-        return zoom;
-    }());
+    recording.doc->scenes[0].zooms.push_back(manualZoom(2000, 4000));
     RenderSession session(recording.doc, recording.media());
 
     const FrameState dressed = session.state(3000, false);
@@ -184,16 +186,7 @@ TEST(FrameState, ClicksAgeOutByTheEffectsWindow) {
 
 TEST(FrameState, MotionBlurLooksHalfASixtiethOfASecondBackPerUnitOfAmount) {
     Recording recording;
-    recording.doc->scenes[0].zooms.push_back([] {
-        ZoomRange zoom;
-        zoom.id = "Z";
-        zoom.type = std::string(ZoomRange::manualType);
-        zoom.zoom = 2;
-        zoom.manualTargetPoint = {0.25, 0.25};
-        zoom.sourceStartMs = 1000;
-        zoom.sourceEndMs = 4000;
-        return zoom;
-    }());
+    recording.doc->scenes[0].zooms.push_back(manualZoom(1000, 4000));
     RenderSession session(recording.doc, recording.media());
     const auto tracks = session.tracks();
     const FrameState state = session.state(1200, false);
