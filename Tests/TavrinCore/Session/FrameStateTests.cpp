@@ -12,6 +12,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::cursorInfo;
 using testing::keyDown;
+using testing::manualZoom;
 using testing::mouse;
 using testing::openDocument;
 using testing::payloadWith;
@@ -36,17 +37,6 @@ SceneLayout sceneLayout(std::string type, double start, double end, bool disable
     layout.sourceEndMs = end;
     layout.isDisabled = disabled;
     return layout;
-}
-
-ZoomRange manualZoom(double start, double end) {
-    ZoomRange zoom;
-    zoom.id = "Z";
-    zoom.type = std::string(ZoomRange::manualType);
-    zoom.zoom = 2;
-    zoom.manualTargetPoint = {0.25, 0.25};
-    zoom.sourceStartMs = start;
-    zoom.sourceEndMs = end;
-    return zoom;
 }
 
 void expectRect(const Rect& actual, const Rect& expected, const std::string& what, double tolerance = 1e-6) {
@@ -126,7 +116,7 @@ struct Recording {
 
 TEST(FrameState, PlainScreenKeepsOnlyTheLayersOfTheRecordingItself) {
     Recording recording;
-    recording.doc->scenes[0].zooms.push_back(manualZoom(2000, 4000));
+    recording.doc->scenes[0].zooms.push_back(manualZoom(2000, 4000, {0.25, 0.25}));
     RenderSession session(recording.doc, recording.media());
 
     const FrameState dressed = session.state(3000, false);
@@ -186,7 +176,7 @@ TEST(FrameState, ClicksAgeOutByTheEffectsWindow) {
 
 TEST(FrameState, MotionBlurLooksHalfASixtiethOfASecondBackPerUnitOfAmount) {
     Recording recording;
-    recording.doc->scenes[0].zooms.push_back(manualZoom(1000, 4000));
+    recording.doc->scenes[0].zooms.push_back(manualZoom(1000, 4000, {0.25, 0.25}));
     RenderSession session(recording.doc, recording.media());
     const auto tracks = session.tracks();
     const FrameState state = session.state(1200, false);

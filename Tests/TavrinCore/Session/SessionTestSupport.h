@@ -28,6 +28,18 @@ inline std::shared_ptr<ProjectDocument> openDocument(const std::filesystem::path
     return std::make_shared<ProjectDocument>(ProjectDocument::open(package));
 }
 
+// A manual zoom of the level on the target (0...1 of the cropped picture).
+inline ZoomRange manualZoom(double startMs, double endMs, Point01 target, double level = 2) {
+    ZoomRange zoom;
+    zoom.id = "Z";
+    zoom.type = std::string(ZoomRange::manualType);
+    zoom.zoom = level;
+    zoom.manualTargetPoint = target;
+    zoom.sourceStartMs = startMs;
+    zoom.sourceEndMs = endMs;
+    return zoom;
+}
+
 inline MouseEvent mouse(std::string type, double ms, double x, double y, std::string cursorId = "arrow") {
     return MouseEvent(std::move(type), x, y, ms, std::nullopt, std::move(cursorId));
 }

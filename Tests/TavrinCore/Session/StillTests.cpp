@@ -9,6 +9,7 @@
 
 #include <sys/stat.h>
 
+#include "SessionTestSupport.h"
 #include "Support/MovieBuilder.h"
 #include "Support/RecordingPackageBuilder.h"
 #include "Support/TemporaryDirectory.h"
@@ -168,14 +169,8 @@ TEST(Stills, PutScreenCameraCursorAndZoomWhereTheFrameStateSays) {
     EXPECT_EQ(far, 0) << "and nowhere else";
 
     // An instant zoom on the centre doubles the screen around it.
-    ZoomRange zoom;
-    zoom.id = "Z";
-    zoom.type = std::string(ZoomRange::manualType);
-    zoom.zoom = 2;
-    zoom.manualTargetPoint = {0.5, 0.5};
+    ZoomRange zoom = testing::manualZoom(1000, 1900, {0.5, 0.5});
     zoom.hasInstantAnimation = true;
-    zoom.sourceStartMs = 1000;
-    zoom.sourceEndMs = 1900;
     take.doc->scenes[0].zooms = {zoom};
     session->rebuildMotion(false);
     const FrameState zoomed = session->frameState(1500, layout, false);
