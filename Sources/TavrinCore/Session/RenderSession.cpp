@@ -216,7 +216,11 @@ GPUImage RenderSession::add(const GPUImage& image, double weight, const GPUImage
         matrix.b = {0, 0, w, 0};
         weighted = image.colorMatrix(matrix);
     }
-    return weighted.composited(sum, CompositeMode::plus).colorClamped({0, 0, 0, 0}, {1, 1, 1, 1});
+    // Two opaque pictures add up to a coverage of 2, which the colour clamp would divide the colours by: the
+    // sum's channels are held at 1 as they are (premultiplied) before the colours are clamped.
+    const GPUImage added = weighted.composited(sum, CompositeMode::plus);
+    const GPUImage white = GPUImage::color({1, 1, 1, 1}).cropped(added.extent());
+    return added.composited(white, CompositeMode::minimum).colorClamped({0, 0, 0, 0}, {1, 1, 1, 1});
 }
 
 }  // namespace tavrin

@@ -455,6 +455,9 @@ TEST(RenderSession, CrossfadeAddsAWeightedPictureAndClamps) {
         {0.5, colour(0.3f, 0.2f, 0.1f, 0.5f), colour(0.1f, 0.1f, 0.1f, 0.5f), {0.25f, 0.2f, 0.15f, 1}},
         {0, colour(0.3f, 0.2f, 0.1f, 0.5f), colour(0.1f, 0.1f, 0.1f, 0.25f), {0.1f, 0.1f, 0.1f, 0.75f}},
         {1, colour(0.8f, 0.8f, 0.8f, 0.8f), colour(0.8f, 0.8f, 0.8f, 0.8f), {1, 1, 1, 1}},
+        // Opaque pictures, as a crossfade adds them: the colours add up, they are not averaged.
+        {0.25, colour(0, 0, 1, 1), colour(0.2f, 0.2f, 0.2f, 1), {0.2f, 0.2f, 0.45f, 1}},
+        {0.75, colour(0.6f, 0.4f, 0.8f, 1), colour(0.2f, 0.2f, 0.2f, 1), {0.65f, 0.5f, 0.8f, 1}},
     };
     for (const Case& c : cases) {
         const std::vector<float> out = renderer.readLinear(RenderSession::add(c.image, c.weight, c.sum), pixel);

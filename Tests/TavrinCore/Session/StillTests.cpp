@@ -276,5 +276,60 @@ TEST(ProjectPreview, WritesTheFirstMomentAt1080AndReplacesItAtomically) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), kept);
 }
 
+// Linear light of one channel read back as 8-bit sRGB.
+double linear(int srgb) {
+    const double c = srgb / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+TEST(SourceFrames, ImageClipsCoverTheFrameAndCrossfadeIn) {
+    Take take;
+    // A 400 × 400 picture, blue on the left and green on the right, after the 2 s recording; its slice fades in
+    // over 400 ms.
+    QImage square(400, 400, QImage::Format_RGB32);
+    square.fill(QColor(0, 0, 255));
+    for (int y = 0; y < 400; ++y) {
+        for (int x = 200; x < 400; ++x) {
+            square.setPixelColor(x, y, QColor(0, 255, 0));
+        }
+    }
+    ASSERT_TRUE(square.save(QString::fromStdString((take.package / "square.png").string())));
+    take.doc->sources = {ClipSource("I", ClipSource::Kind::image, "square.png", "Square", 2000, 3000, ClipFit::fit)};
+    Slice clip = take.doc->scenes[0].slices[0];
+    clip.id = "C";
+    clip.sourceStartMs = 2000;
+    clip.sourceEndMs = 5000;
+    clip.crossfadeInMs = 400;
+    take.doc->scenes[0].slices[0].sourceEndMs = 2000;
+    take.doc->scenes[0].slices.push_back(clip);
+    ProjectMedia media = ProjectMedia::prepare(*take.doc, false);
+    media.sources.emplace("I", SourceMedia(SourceMedia::Image{take.package / "square.png", {400, 400}}));
+    RenderSession session(take.doc, std::move(media));
+    GPURenderer& renderer = session.compositor().renderer();
+    const Rect video(0, 0, 320, 180);
+    const GPUImage grey = GPUImage::color(LinearRGBA::fromSRGB(0.5, 0.5, 0.5)).cropped(video);
+
+    // Fully in: the layer alone, fitted into 320 × 180 as 180 × 180 from x = 70, black beside it.
+    const QImage in = renderer.readImage(session.screenFrame(grey, 3000), video);
+    EXPECT_EQ(in.pixelColor(30, 90), QColor(0, 0, 0));
+    EXPECT_EQ(in.pixelColor(100, 90), QColor(0, 0, 255));
+    EXPECT_EQ(in.pixelColor(220, 90), QColor(0, 255, 0));
+    EXPECT_EQ(renderer.readImage(session.screenFrame(grey, 1000), video).pixelColor(100, 90),
+              renderer.readImage(grey, video).pixelColor(100, 90))
+        << "the recording's slice has no layer";
+
+    // 100 ms into the 400 ms crossfade: the decoded picture plus a quarter of the layer.
+    const QImage fading = renderer.readImage(session.screenFrame(grey, 2100), video);
+    const QColor blueSide = fading.pixelColor(100, 90);
+    EXPECT_NEAR(linear(blueSide.blue()), linear(128) + 0.25, 0.02);
+    EXPECT_NEAR(linear(blueSide.red()), linear(128), 0.02);
+
+    // The crop sheet's picture of the clip is the whole image.
+    const auto whole = session.uncroppedImage(take.doc->sources[0], 2500);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->size(), QSize(400, 400));
+    EXPECT_FALSE(session.uncroppedImage(ClipSource("X", ClipSource::Kind::video, "x.mov", "X", 0, 1, ClipFit::fit), 0));
+}
+
 }  // namespace
 }  // namespace tavrin
