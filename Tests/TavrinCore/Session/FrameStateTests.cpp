@@ -215,6 +215,48 @@ TEST(FrameState, AFrozenSliceDrawsItsFreezeTimeAsAStill) {
     EXPECT_EQ(session.cropPointSize(), (Size{1600, 900}));
 }
 
+TEST(FrameState, MasksShowWithinTheirSpanEvenOnAPlainScreen) {
+    Recording recording;
+    SceneMask mask;
+    mask.id = "M";
+    mask.sourceStartMs = 1000;
+    mask.sourceEndMs = 3000;
+    mask.bounds = {RecordingRect(160, 90, 320, 180)};
+    recording.doc->scenes[0].masks = {mask};
+    RenderSession session(recording.doc, recording.media());
+    EXPECT_TRUE(session.state(500, false).masks.empty());
+    for (const bool plain : {false, true}) {
+        const FrameState state = session.state(2000, plain);
+        ASSERT_EQ(state.masks.size(), 1u) << plain;
+        expectRect(state.masks[0].bounds01, Rect(0.1, 0.1, 0.2, 0.2), "mask", 1e-3);
+        EXPECT_GT(state.masks[0].opacity, 0.99);
+        EXPECT_TRUE(state.masks[0].covers);
+    }
+    EXPECT_TRUE(session.state(4500, false).masks.empty());
+}
+
+TEST(SessionViews, CameraPresenceAndTheColourOfDecodedFrames) {
+    Recording recording;
+    ProjectMedia sizeOnly = recording.media(false);
+    sizeOnly.cameraSize = Size{640, 480};
+    EXPECT_TRUE(RenderSession(recording.doc, sizeOnly).hasCamera());
+    EXPECT_FALSE(RenderSession(recording.doc, recording.media(false)).hasCamera());
+
+    RenderSession session(recording.doc, recording.media());
+    EXPECT_EQ(session.sourceColorSpace(), SourceColor::space(recording.doc->recording()));
+    recording.doc->scenes[0].slices[1].crossfadeInMs = 300;
+    EXPECT_FALSE(session.sourceColorSpace()) << "a crossfade plays through the multi-clip composition";
+
+    recording.doc->config.styles.background.type = "none";
+    recording.doc->config.styles.shadow.intensity = 0.7;
+    recording.doc->config.styles.screenInset.alpha = 0.4;
+    const ProjectConfig drawn = session.config();
+    EXPECT_EQ(drawn.output.paddingRatio01, 0);
+    EXPECT_EQ(drawn.styles.screenBorderRadius, 0);
+    EXPECT_EQ(drawn.styles.shadow.intensity, 0);
+    EXPECT_EQ(drawn.styles.screenInset.alpha, 0.4);
+}
+
 TEST(FrameState, KeyCapsHideUnderAFullScreenCamera) {
     Recording recording;
     recording.doc->scenes[0].layouts = {sceneLayout("fullscreen-camera", 3050, 3500)};

@@ -168,6 +168,32 @@ TEST(Stills, PutScreenCameraCursorAndZoomWhereTheFrameStateSays) {
     EXPECT_GT(near, 20) << "the cursor is drawn at its hotspot";
     EXPECT_EQ(far, 0) << "and nowhere else";
 
+    // A highlight mask over the recording's top-left corner dims the rest of the screen.
+    SceneMask mask;
+    mask.id = "M";
+    mask.sourceEndMs = 2000;
+    mask.bounds = {RecordingRect(0, 0, 40, 40)};
+    mask.type = SceneMask::Kind::highlight;
+    take.doc->scenes[0].masks = {mask};
+    session->rebuildMasks();
+    ASSERT_EQ(session->frameState(300, layout, false).masks.size(), 1u);
+    const QImage dimmed = session->renderStill(300, 360);
+    int white = 0;
+    int darker = 0;
+    for (int y = 0; y < 360; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            const QColor c = rest.pixelColor(x, y);
+            if (c.red() > 240 && c.green() > 240 && c.blue() > 240) {
+                ++white;
+                darker += dimmed.pixelColor(x, y).red() < 200 ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_GT(white, 1000);
+    EXPECT_GT(darker, white * 9 / 10);
+    take.doc->scenes[0].masks.clear();
+    session->rebuildMasks();
+
     // An instant zoom on the centre doubles the screen around it.
     ZoomRange zoom = testing::manualZoom(1000, 1900, {0.5, 0.5});
     zoom.hasInstantAnimation = true;
