@@ -468,6 +468,44 @@ TEST(ClipShapes, ACardIsCutToItsAspectInsideTheRegion) {
     EXPECT_EQ(state.deviceArtOpacity, 1);
 }
 
+TEST(ClipShapes, AVideoOfAPhoneScreenGetsItsFrameOnceTheCardHasArrived) {
+    const auto aspects = DeviceFrames::shared().measuredHoleAspects();
+    ASSERT_TRUE(aspects.contains("Phone Graphite"));
+    const double hole = aspects.at("Phone Graphite");
+    for (const std::optional<bool> flag : {std::optional<bool>(), std::optional<bool>(false)}) {
+        Recording recording;
+        ClipSource video("V", ClipSource::Kind::video, "phone.mov", "Phone", 10'000, 3000, ClipFit::fit);
+        video.deviceFrame = flag;
+        recording.doc->sources = {video};
+        recording.doc->scenes[0].slices = {slice(0, 5000), slice(10'000, 13'000)};
+        ProjectMedia media = recording.media();
+        media.sources.emplace("V", SourceMedia(SourceMedia::Video{recording.package / "phone.mov",
+                                                                  {std::round(900 * hole), 900},
+                                                                  AffineTransform::identity()}));
+        RenderSession session(recording.doc, std::move(media));
+        const auto shape = session.clipShapeAtSource(11'000);
+        ASSERT_TRUE(shape);
+        if (flag == false) {
+            EXPECT_FALSE(shape->device) << "the clip asks for no frame";
+            EXPECT_FALSE(session.state(12'900, false).device);
+            continue;
+        }
+        ASSERT_TRUE(shape->device);
+        EXPECT_GT(shape->contentSize.height, shape->region.height()) << "the content holds the device around it";
+
+        // While the card still changes shape there is no device art; once it has, the art is there in full
+        // and the picture is cut to the opening's shape.
+        const FrameState entering = session.state(10'000, false);
+        EXPECT_FALSE(entering.device);
+        const FrameState arrived = session.state(12'900, false);
+        ASSERT_TRUE(arrived.device);
+        EXPECT_EQ(arrived.deviceArtOpacity, 1);
+        ASSERT_TRUE(arrived.crop01);
+        const double cut = arrived.crop01->width * 1600 / (arrived.crop01->height * 900);
+        EXPECT_NEAR(cut, shape->device->hole.width() / shape->device->hole.height(), 1e-9);
+    }
+}
+
 TEST(Webcam, FadesOverTheFirst200MsOfASliceThatChangesItsPresence) {
     WithImageClip project;
     RenderSession session(project.doc, project.media());
