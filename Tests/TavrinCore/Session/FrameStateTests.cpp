@@ -468,20 +468,27 @@ TEST(ClipShapes, ACardIsCutToItsAspectInsideTheRegion) {
     EXPECT_EQ(state.deviceArtOpacity, 1);
 }
 
-TEST(ClipShapes, AVideoOfAPhoneScreenGetsItsFrameOnceTheCardHasArrived) {
+// The recording with a 3 s video of a phone's screen at 10 s, as tall as the recording and of the phone frame's
+// opening shape.
+ProjectMedia withPhoneVideo(Recording& recording, std::optional<bool> deviceFrame) {
     const auto aspects = DeviceFrames::shared().measuredHoleAspects();
-    ASSERT_TRUE(aspects.contains("Phone Graphite"));
-    const double hole = aspects.at("Phone Graphite");
+    const double hole = aspects.contains("Phone Graphite") ? aspects.at("Phone Graphite") : 0.46;
+    ClipSource video("V", ClipSource::Kind::video, "phone.mov", "Phone", 10'000, 3000, ClipFit::fit);
+    video.deviceFrame = deviceFrame;
+    recording.doc->sources = {video};
+    ProjectMedia media = recording.media();
+    media.sources.emplace("V", SourceMedia(SourceMedia::Video{recording.package / "phone.mov",
+                                                              {std::round(900 * hole), 900},
+                                                              AffineTransform::identity()}));
+    return media;
+}
+
+TEST(ClipShapes, AVideoOfAPhoneScreenGetsItsFrameOnceTheCardHasArrived) {
+    ASSERT_TRUE(DeviceFrames::shared().measuredHoleAspects().contains("Phone Graphite"));
     for (const std::optional<bool> flag : {std::optional<bool>(), std::optional<bool>(false)}) {
         Recording recording;
-        ClipSource video("V", ClipSource::Kind::video, "phone.mov", "Phone", 10'000, 3000, ClipFit::fit);
-        video.deviceFrame = flag;
-        recording.doc->sources = {video};
+        ProjectMedia media = withPhoneVideo(recording, flag);
         recording.doc->scenes[0].slices = {slice(0, 5000), slice(10'000, 13'000)};
-        ProjectMedia media = recording.media();
-        media.sources.emplace("V", SourceMedia(SourceMedia::Video{recording.package / "phone.mov",
-                                                                  {std::round(900 * hole), 900},
-                                                                  AffineTransform::identity()}));
         RenderSession session(recording.doc, std::move(media));
         const auto shape = session.clipShapeAtSource(11'000);
         ASSERT_TRUE(shape);
@@ -504,6 +511,31 @@ TEST(ClipShapes, AVideoOfAPhoneScreenGetsItsFrameOnceTheCardHasArrived) {
         const double cut = arrived.crop01->width * 1600 / (arrived.crop01->height * 900);
         EXPECT_NEAR(cut, shape->device->hole.width() / shape->device->hole.height(), 1e-9);
     }
+}
+
+TEST(ClipShapes, LeavingAPhoneClipMorphsOutOfItsOpeningWhileTheArtFades) {
+    Recording recording;
+    ProjectMedia media = withPhoneVideo(recording, std::nullopt);
+    // The phone plays first (output 0...3000), then the recording.
+    recording.doc->scenes[0].slices = {slice(10'000, 13'000), slice(0, 5000)};
+    RenderSession session(recording.doc, std::move(media));
+    ASSERT_TRUE(session.shapeBefore(100) && session.shapeBefore(100)->device);
+
+    const FrameState leaving = session.state(0, false);
+    EXPECT_FALSE(leaving.device) << "the recording has no device";
+    ASSERT_TRUE(leaving.deviceOverlay);
+    EXPECT_EQ(leaving.deviceOverlay->frame.key, session.shapeBefore(100)->device->key);
+    EXPECT_GT(leaving.deviceOverlay->opacity, 0.5);
+    // The overlay's opening lies on the card.
+    ASSERT_TRUE(leaving.zoom);
+    const DeviceFrames::Frame& phone = leaving.deviceOverlay->frame;
+    const double q = leaving.zoom->screen.width() / phone.hole.width();
+    EXPECT_NEAR(leaving.deviceOverlay->rect.minX() + phone.hole.minX() * q, leaving.zoom->screen.minX(), 1e-6);
+    EXPECT_NEAR(leaving.deviceOverlay->rect.width(), phone.size.width * q, 1e-6);
+
+    const FrameState settled = session.state(4000, false);
+    EXPECT_FALSE(settled.deviceOverlay);
+    EXPECT_FALSE(settled.device);
 }
 
 TEST(Webcam, FadesOverTheFirst200MsOfASliceThatChangesItsPresence) {
