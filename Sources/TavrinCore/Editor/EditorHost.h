@@ -1,0 +1,34 @@
+#pragma once
+
+#include <filesystem>
+#include <future>
+#include <optional>
+#include <stop_token>
+
+namespace tavrin {
+
+class RenderSession;
+
+// What an editor model needs of the application around it: the export center's jobs and cover holder, the
+// application router's record of opened projects, and the preview image of a package. The defaults answer for an
+// application with no export running and no preview renderer.
+class EditorHost {
+public:
+    virtual ~EditorHost() = default;
+
+    // An export job of the project has no outcome yet.
+    virtual bool isExporting(const std::filesystem::path& project) const;
+    // The running export job of the project, to wait for; none without one.
+    virtual std::optional<std::shared_future<void>> runningExport(const std::filesystem::path& project) const;
+    // The render session whose automatic covers a running export sets; null otherwise.
+    virtual const RenderSession* coverHolder() const;
+    // A project package was switched to: recent documents and the router's "a project was opened".
+    virtual void projectOpened(const std::filesystem::path& package);
+    // Renders the package's preview image into it. Throws when it can't; false when no renderer is available.
+    virtual bool renderPreview(const std::filesystem::path& package, std::stop_token stop);
+
+    // The host of models made without one.
+    static EditorHost& standard();
+};
+
+}  // namespace tavrin

@@ -1,0 +1,3 @@
+#include "TavrinCore/Editor/EditorLog.h"
+
+TAVRIN_LOG_CATEGORY(editorLog, "editor")
