@@ -13,6 +13,8 @@ public:
     virtual ~AudioOutput() = default;
     virtual void start(Pull pull) = 0;
     virtual void stop() = 0;
+    // How long a sample written now takes to be heard.
+    virtual double latencySeconds() const { return 0; }
 };
 
 }  // namespace tavrin

@@ -66,6 +66,25 @@ struct ClipboardItem {
     bool operator==(const ClipboardItem&) const = default;
 };
 
+// Where an export goes.
+enum class ExportTarget { file, clipboard, link };
+// Which remembered export settings an export takes: the export picker's, or the quick-access card's.
+enum class ExportSettingsKind { editor, widget };
+
+// An export the editor hands to the export center.
+struct ExportStart {
+    std::shared_ptr<RenderSession> session;
+    std::filesystem::path projectURL;
+    ExportTarget target = ExportTarget::file;
+    ExportSettingsKind settings = ExportSettingsKind::editor;
+    std::string title;
+    // Output ms; none for the whole timeline.
+    std::optional<ClosedRange> rangeMs;
+    std::shared_ptr<EditorScanner> scanner;
+    // Called on the main thread when the job fails, with its message.
+    std::function<void(const std::string& failure)> onFailure;
+};
+
 // A camera picture read from the camera output, with the transform that turns it upright.
 struct CameraFrame {
     std::shared_ptr<const QImage> image;
@@ -266,6 +285,24 @@ public:
     std::optional<CameraFrame> cameraFrame(double outputMs);
     const std::optional<PlayerFrame>& lastFrame() const { return lastFrame_; }
 
+    // --- Exports
+    // The project has a render session, no export of it runs and the export screen is not shown.
+    bool canStartExport() const;
+    // Starts an export of the marked range (the whole timeline with `wholeTimeline` or without a range); a link
+    // of identical content that is still valid is copied instead.
+    void startExport(ExportTarget target, ExportSettingsKind settings, std::optional<std::string> title,
+                     bool wholeTimeline);
+    // The Export menu's commands: the clipboard takes the export picker's settings, a file the card's.
+    void quickExport(ExportTarget target);
+    void openSharePicker();
+    // Captures the editor window for the export screen; set by the live preview. Hands over none without one.
+    std::function<void(std::function<void(std::optional<QImage>)>)> captureWindow;
+    // The still taken for the next export screen.
+    std::optional<QImage> exportStill;
+    // The window's picture within 0.4 s, else none; none at once when motion is reduced.
+    void takeExportStill(std::function<void(std::optional<QImage>)> done);
+    static constexpr std::chrono::milliseconds stillDeadline{400};
+
     // --- Background preparation
     void prepareMesh();
     void prepareCutout();
@@ -324,6 +361,8 @@ private:
     std::function<void()> beginWork();
 
     std::weak_ptr<EditorModel> weak() { return weak_from_this(); }
+    // White space and line breaks trimmed from both ends.
+    static std::string trimmed(const std::string& text);
 
     EditorObservers observers_;
     EditorHost& host_;
@@ -400,7 +439,9 @@ private:
     };
     std::optional<Fed> autoMaskFed_;
     std::shared_ptr<SerialQueue> scanQueue_;
-    bool coverRefreshQueued_ = false;
+    // The scanner whose results are being read for the covers; one reading at a time per scanner.
+    std::weak_ptr<EditorScanner> coverRefreshFor_;
+    bool coverRefreshAgain_ = false;
     double autoMaskProgress_ = 1;
     bool autoMaskFailed_ = false;
     std::int64_t autoMaskDismissedCount_ = 0;

@@ -300,12 +300,15 @@ void EditorModel::saveAs(const std::filesystem::path& destination, bool replacin
                 return;
             }
             model->assign(model->isDirty_, false, EditorField::isDirty);
-            model->switchDocument(copy, [weak, finish]() mutable {
+            model->switchDocument(copy, [weak, endWork, done = std::move(done)]() mutable {
                 if (const auto model = weak.lock()) {
                     model->schedulePreviewRefresh();
                     model->isSavingCopy_ = false;
                 }
-                finish();
+                endWork();
+                if (done) {
+                    done();
+                }
             });
         });
 }
@@ -468,10 +471,7 @@ void EditorModel::moveOffDedaruVividaInBackground(std::function<void(bool)> done
 }
 
 void EditorModel::rename(const std::string& name, std::function<void()> done) {
-    const auto isSpace = [](unsigned char c) { return std::isspace(c) != 0; };
-    auto first = std::find_if_not(name.begin(), name.end(), isSpace);
-    auto last = std::find_if_not(name.rbegin(), name.rend(), isSpace).base();
-    const std::string trimmed = first < last ? std::string(first, last) : std::string();
+    const std::string trimmed = EditorModel::trimmed(name);
     if (!doc_ || trimmed.empty()) {
         if (done) {
             done();
@@ -603,7 +603,7 @@ void EditorModel::reloadMediaOnce(std::function<void()> done) {
             model->installMedia(*outcome.value);
             model->assign(model->durationMs_, model->session_->tracks()->timeline->durationMs(),
                           EditorField::durationMs);
-            model->rebuildPlayerItem([weak, finish](std::exception_ptr error) mutable {
+            model->rebuildPlayerItem([weak, endWork, done = std::move(done)](std::exception_ptr error) mutable {
                 if (const auto model = weak.lock()) {
                     if (error) {
                         model->assign(model->loadError_, std::optional<std::string>(describeError(error)),
@@ -611,7 +611,8 @@ void EditorModel::reloadMediaOnce(std::function<void()> done) {
                     }
                     model->bumpRevision();
                 }
-                finish();
+                endWork();
+                done();
             });
         });
 }

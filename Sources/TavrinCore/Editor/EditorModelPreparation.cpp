@@ -163,10 +163,15 @@ void EditorModel::watchAutoMask(std::shared_ptr<EditorScanner> scanner) {
 }
 
 void EditorModel::showAutoCovers(std::shared_ptr<EditorScanner> scanner) {
-    if (coverRefreshQueued_ || !scanQueue_) {
+    if (!scanQueue_) {
         return;
     }
-    coverRefreshQueued_ = true;
+    if (coverRefreshFor_.lock() == scanner) {
+        coverRefreshAgain_ = true;
+        return;
+    }
+    coverRefreshFor_ = scanner;
+    coverRefreshAgain_ = false;
     scanQueue_->async([weak = weak(), scanner] {
         auto plan = std::make_shared<CoverPlanSet>(scanner->plan());
         const double progress = scanner->progress();
@@ -177,9 +182,20 @@ void EditorModel::showAutoCovers(std::shared_ptr<EditorScanner> scanner) {
             if (!model) {
                 return;
             }
-            model->coverRefreshQueued_ = false;
+            if (model->coverRefreshFor_.lock() == scanner) {
+                model->coverRefreshFor_.reset();
+            }
             if (model->autoMaskScanner_ != scanner) {
                 return;
+            }
+            if (model->coverRefreshAgain_) {
+                // Results changed while these were read: read them once more.
+                model->coverRefreshAgain_ = false;
+                MainQueue::post([weak, scanner] {
+                    if (const auto model = weak.lock()) {
+                        model->showAutoCovers(scanner);
+                    }
+                });
             }
             model->assign(model->autoMaskProgress_, progress, EditorField::autoMaskProgress);
             model->assign(model->autoMaskFailed_, failed, EditorField::autoMaskFailed);

@@ -159,6 +159,7 @@ struct PreviewPlayer::AudioState {
     std::unique_ptr<CompositionAudioRenderer> renderer;
     std::shared_ptr<PlayerVideoOutput::Timing> timing;
     PlaybackClock* clock = nullptr;
+    AudioOutput* output = nullptr;
     std::int64_t position = -1;
     float volume = 1;
     bool muted = false;
@@ -178,7 +179,8 @@ struct PreviewPlayer::AudioState {
             position = -1;
             return;
         }
-        const double ms = timing->itemMs(clock->nowSeconds());
+        // What is rendered now is heard after the output's latency: render the time it will be heard at.
+        const double ms = timing->itemMs(clock->nowSeconds() + output->latencySeconds());
         const auto due = static_cast<std::int64_t>(std::llround(ms * CompositionAudioRenderer::sampleRate / 1000));
         // Rendering continues where it ended while it keeps within 20 ms of the clock; a seek or a stall moves it.
         if (position < 0 || std::llabs(due - position) > CompositionAudioRenderer::sampleRate / 50) {
@@ -222,6 +224,7 @@ PreviewPlayer::PreviewPlayer(std::shared_ptr<PlaybackClock> clock, std::shared_p
     if (audio_) {
         audioState_ = std::make_shared<AudioState>();
         audioState_->clock = clock_.get();
+        audioState_->output = audio_.get();
         audio_->start([state = audioState_](float* out, int frames) { state->pull(out, frames); });
     }
 }
