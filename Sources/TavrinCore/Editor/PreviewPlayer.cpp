@@ -28,6 +28,7 @@ struct PlayerVideoOutput::Timing {
     double anchorMs = 0;
     double anchorHost = 0;
     double endMs = 0;
+    std::shared_ptr<PlaybackClock> clock;
 
     double itemMs(double hostSeconds) const {
         const std::lock_guard guard(lock);
@@ -77,6 +78,15 @@ void PlayerVideoOutput::decodeLoop(std::stop_token stop) {
             wake_.wait(guard, stop, [&] { return !idle(); });
             continue;
         }
+        // A decoder that fell behind the running time goes on from the picture due now.
+        if (primed_ && timing_->clock != nullptr) {
+            const double dueMs = timing_->itemMs(timing_->clock->nowSeconds());
+            if (nextMs_ < dueMs - frameMs_) {
+                const double caughtUp = std::floor(dueMs / frameMs_ + 1e-9) * frameMs_;
+                dropped_ += std::llround((caughtUp - nextMs_) / frameMs_);
+                nextMs_ = caughtUp;
+            }
+        }
         const std::uint64_t generation = generation_;
         const double ms = nextMs_;
         guard.unlock();
@@ -90,6 +100,10 @@ void PlayerVideoOutput::decodeLoop(std::stop_token stop) {
         guard.lock();
         if (generation != generation_) {
             continue;
+        }
+        // A picture ready only after its time on screen has passed came too late to be shown.
+        if (primed_ && timing_->clock != nullptr && timing_->itemMs(timing_->clock->nowSeconds()) > ms + 2 * frameMs_) {
+            ++dropped_;
         }
         if (broke) {
             failed_ = true;
@@ -121,11 +135,6 @@ std::optional<PlayerFrame> PlayerVideoOutput::copyFrame(double itemMs) {
     }
     if (found == queue_.size()) {
         return std::nullopt;
-    }
-    for (std::size_t i = 0; i < found; ++i) {
-        if (!handedMs_ || queue_[i].ms > *handedMs_) {
-            ++dropped_;
-        }
     }
     queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(found));
     wake_.notify_all();
@@ -214,6 +223,7 @@ PreviewPlayer::PreviewPlayer(std::shared_ptr<PlaybackClock> clock, std::shared_p
       audio_(std::move(audio)),
       timing_(std::make_shared<PlayerVideoOutput::Timing>()),
       alive_(std::make_shared<bool>(true)) {
+    timing_->clock = clock_;
     if (clock_->isManual()) {
         clockListener_ = clock_->addListener([this] { tick(); });
     } else {

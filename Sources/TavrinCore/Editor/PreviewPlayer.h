@@ -48,7 +48,8 @@ public:
     std::optional<PlayerFrame> copyFrame(double itemMs);
     // The item time shown at a host time, by the player's timing.
     double itemMsForHost(double hostSeconds) const;
-    // Frames decoded for the current generation that were passed over, never handed out, while time ran on.
+    // Pictures the decoder had not ready in time while the time ran: skipped to catch up, or finished after
+    // their time on screen had passed.
     std::int64_t droppedFrames() const;
     // Frames handed out so far.
     std::int64_t presentedFrames() const;

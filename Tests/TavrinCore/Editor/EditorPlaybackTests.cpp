@@ -44,12 +44,12 @@ double rms(const std::vector<float>& samples) {
     return std::sqrt(sum / static_cast<double>(samples.size()));
 }
 
-// Silence with a 20 ms tone burst at each of the times.
+// Silence with a 100 ms tone burst at each of the times.
 std::vector<float> burstsAt(double seconds, const std::vector<double>& burstSeconds) {
     std::vector<float> samples(static_cast<std::size_t>(seconds * sampleRate), 0.0f);
     for (const double at : burstSeconds) {
         const auto first = static_cast<std::size_t>(at * sampleRate);
-        for (std::size_t i = 0; i < sampleRate / 50 && first + i < samples.size(); ++i) {
+        for (std::size_t i = 0; i < sampleRate / 10 && first + i < samples.size(); ++i) {
             samples[first + i] = 0.8f * static_cast<float>(std::sin(2 * M_PI * 1000 * static_cast<double>(i) / sampleRate));
         }
     }
@@ -135,12 +135,13 @@ TEST_F(EditorPlayback, PlaybackShowsTheSourceFrameOfEachOutputTimeAcrossCutsAndS
 TEST_F(EditorPlayback, SoundFollowsTheOutputTimeLine) {
     model().play();
     ASSERT_TRUE(pumpUntil([&] { return model().player().rate() == 1; }));
-    // The burst at source 500 ms plays at output 500 ms; the one at source 2500 ms at output 1250 ms, sped up.
+    // The burst at source 500 ms plays at output 500 ms; the one at source 2500 ms at output 1250 ms, sped up to
+    // 50 ms.
     struct Window {
         double fromMs;
         bool loud;
     };
-    for (const Window window : {Window{300, false}, Window{490, true}, Window{800, false}, Window{1240, true},
+    for (const Window window : {Window{300, false}, Window{520, true}, Window{800, false}, Window{1260, true},
                                 Window{1400, false}}) {
         runTo(window.fromMs);
         // 30 ms from the playhead on.

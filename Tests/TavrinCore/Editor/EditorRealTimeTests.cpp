@@ -9,17 +9,19 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A 1080p60 project with sound plays in real time on the tests' sound server, the canvas asking for a picture
-// every few milliseconds as a display would, and the player's own counters report no picture passed over.
-TEST(EditorRealTime, A1080p60ProjectPlaysThroughWithoutDroppedPictures) {
+// A three-second project at 60 pictures per second with sound plays in real time on the tests' sound server,
+// the canvas asking for a picture every few milliseconds as a display would. Strictly: the player reports no
+// picture it failed to have ready in time, and the canvas shows nearly all of them (it may itself miss one when
+// the test machine holds the main thread back).
+void playsThroughInRealTime(int width, int height, bool strict) {
     ASSERT_NE(PulseDaemon::shared(), nullptr);
     TemporaryDirectory folder;
     MovieSpec screen = pictureSpec(3 * 60);
-    screen.width = 1920;
-    screen.height = 1080;
+    screen.width = width;
+    screen.height = height;
     screen.framesPerSecond = 60;
     screen.keyframeInterval = 60;
-    const auto package = RecordingPackageBuilder(folder.path() / "Full HD.tavrin")
+    const auto package = RecordingPackageBuilder(folder.path() / "Real time.tavrin")
                              .screen(screen)
                              .microphone(toneSpec(3, 0.3))
                              .build();
@@ -36,6 +38,7 @@ TEST(EditorRealTime, A1080p60ProjectPlaysThroughWithoutDroppedPictures) {
     ASSERT_TRUE(pumpUntil([&] { return loaded && model->pendingWork() == 0; }));
     ASSERT_TRUE(model->session()) << model->loadError().value_or("");
 
+    const long long blocksBefore = audio->blocksWritten();
     model->play();
     ASSERT_TRUE(pumpUntil([&] { return model->player().rate() == 1; }, 5s));
     const auto output = model->videoOutput();
@@ -46,9 +49,26 @@ TEST(EditorRealTime, A1080p60ProjectPlaysThroughWithoutDroppedPictures) {
         },
         10s));
     EXPECT_NEAR(model->currentMs(), model->durationMs(), 40);
-    EXPECT_EQ(output->droppedFrames(), 0);
-    EXPECT_GE(output->presentedFrames(), 170);
-    EXPECT_GT(audio->blocksWritten(), 250);
+    if (strict) {
+        EXPECT_EQ(output->droppedFrames(), 0) << output->presentedFrames() << " shown";
+        EXPECT_GE(output->presentedFrames(), 170);
+    } else {
+        EXPECT_GE(output->presentedFrames(), 90);
+    }
+    // Sound went to the server all along, in 10 ms blocks paced by it.
+    EXPECT_GE(audio->blocksWritten() - blocksBefore, 250);
+}
+
+// The sound server, the system clock and decoding ahead together; the sanitized build is too slow to promise
+// every picture, so this one only asks that playback runs through with sound.
+TEST(EditorRealTime, ASmallProjectPlaysThroughWithSound) { playsThroughInRealTime(640, 360, false); }
+
+TEST(EditorRealTime, A1080p60ProjectPlaysThroughWithoutDroppedPictures) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "Decoding 1080p pictures under the address sanitizer does not keep up with 60 per second; the "
+                    "optimised build runs this test.";
+#endif
+    playsThroughInRealTime(1920, 1080, true);
 }
 
 }  // namespace
