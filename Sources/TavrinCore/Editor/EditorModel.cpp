@@ -316,20 +316,15 @@ void EditorModel::scheduleAutosave() {
     });
 }
 
-void EditorModel::undo() {
-    if (isImportingClip_) {
-        return;
-    }
-    swapState(undoStack_, redoStack_);
-    observers_.notify(EditorField::undoStack);
-    observers_.notify(EditorField::redoStack);
-}
+void EditorModel::undo() { moveStep(undoStack_, redoStack_); }
 
-void EditorModel::redo() {
+void EditorModel::redo() { moveStep(redoStack_, undoStack_); }
+
+void EditorModel::moveStep(std::vector<Snapshot>& from, std::vector<Snapshot>& to) {
     if (isImportingClip_) {
         return;
     }
-    swapState(redoStack_, undoStack_);
+    swapState(from, to);
     observers_.notify(EditorField::undoStack);
     observers_.notify(EditorField::redoStack);
 }

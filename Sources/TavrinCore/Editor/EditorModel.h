@@ -354,6 +354,9 @@ private:
     void startPlayersWhenReady();
     void prerollIfPaused();
     void restartLoop();
+    // Ticks are ignored while the seek before a start runs; the players start after it if still playing.
+    void seekThenStartPlayers(double target);
+    void moveStep(std::vector<Snapshot>& from, std::vector<Snapshot>& to);
     void installMedia(const ProjectMedia& media);
     void showAutoCovers(std::shared_ptr<EditorScanner> scanner);
     void watchAutoMask(std::shared_ptr<EditorScanner> scanner);

@@ -236,17 +236,7 @@ void EditorModel::play() {
         startPlayers();
         return;
     }
-    assign(isRestartingLoop_, true, EditorField::isRestartingLoop);
-    seek(run.startMs, [weak = weak()] {
-        const auto model = weak.lock();
-        if (!model) {
-            return;
-        }
-        if (model->isPlaying_) {
-            model->startPlayers();
-        }
-        model->assign(model->isRestartingLoop_, false, EditorField::isRestartingLoop);
-    });
+    seekThenStartPlayers(run.startMs);
 }
 
 void EditorModel::startPlayers() {
@@ -374,13 +364,8 @@ void EditorModel::playbackTick(double ms) {
     }
 }
 
-void EditorModel::restartLoop() {
-    if (isRestartingLoop_) {
-        return;
-    }
+void EditorModel::seekThenStartPlayers(double target) {
     assign(isRestartingLoop_, true, EditorField::isRestartingLoop);
-    const std::optional<ClosedRange> range = exportRangeMs();
-    const double target = isPlayingMarkedPart_ && range ? range->lowerBound : 0;
     seek(target, [weak = weak()] {
         const auto model = weak.lock();
         if (!model) {
@@ -391,6 +376,15 @@ void EditorModel::restartLoop() {
         }
         model->assign(model->isRestartingLoop_, false, EditorField::isRestartingLoop);
     });
+}
+
+void EditorModel::restartLoop() {
+    if (isRestartingLoop_) {
+        return;
+    }
+    const std::optional<ClosedRange> range = exportRangeMs();
+    const double target = isPlayingMarkedPart_ && range ? range->lowerBound : 0;
+    seekThenStartPlayers(target);
 }
 
 }  // namespace tavrin

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "EditorTestSupport.h"
+#include "TavrinCore/Model/BackgroundConfig.h"
 #include "TavrinCore/Session/RenderSession.h"
 
 namespace tavrin::testing {
@@ -303,6 +304,32 @@ TEST_F(EditorModelEditing, ARecordingWithoutClicksTakesOnlyManualZooms) {
         scene.zooms.front().type = std::string(ZoomRange::followClickGroupsType);
     });
     EXPECT_EQ(model().renderRevision(), revision);
+}
+
+}  // namespace
+}  // namespace tavrin::testing
+
+namespace tavrin::testing {
+namespace {
+
+TEST_F(EditorModelEditing, AMeshBackgroundIsPreparedWhenChosenAndRedrawnOnce) {
+    ASSERT_FALSE(model().session()->meshTrack());
+    const std::int64_t revision = model().renderRevision();
+    ProjectConfig mesh = model().config();
+    mesh.styles.background.type = std::string(BackgroundConfig::meshType);
+    model().setConfig(mesh);
+    EXPECT_EQ(model().renderRevision(), revision + 1);
+    ASSERT_TRUE(pumpUntil([&] { return model().pendingWork() == 0; }));
+    EXPECT_TRUE(model().session()->meshTrack());
+    EXPECT_EQ(model().renderRevision(), revision + 2);
+}
+
+TEST_F(EditorModelEditing, WithoutACameraThereAreNoCameraFrames) {
+    EXPECT_FALSE(model().cameraOutput());
+    EXPECT_FALSE(model().cameraFrame(0));
+    EXPECT_FALSE(model().cameraFrame(1000));
+    // The cutout analysis of a project without a camera ends without a span.
+    EXPECT_FALSE(model().session()->cutoutSpan());
 }
 
 }  // namespace

@@ -234,3 +234,40 @@ TEST_F(EditorPlayback, AnExportOfTheProjectHoldsPlaybackBack) {
 
 }  // namespace
 }  // namespace tavrin::testing
+
+namespace tavrin::testing {
+namespace {
+
+TEST(EditorCamera, CameraFramesFollowThePlayheadAndAreMadeOncePerPicture) {
+    TemporaryDirectory folder;
+    const auto package = RecordingPackageBuilder(folder.path() / "Camera.tavrin")
+                             .screen(pictureSpec(3 * framesPerSecond))
+                             .camera(pictureSpec(3 * framesPerSecond, 100))
+                             .build();
+    ModelRig rig(package, folder.path() / "settings.ini");
+    ASSERT_TRUE(rig.load());
+    ASSERT_TRUE(rig.quiet());
+    EditorModel& model = *rig.model;
+    ASSERT_TRUE(model.cameraOutput());
+    std::optional<CameraFrame> frame;
+    ASSERT_TRUE(pumpUntil([&] {
+        frame = model.cameraFrame(0);
+        return frame.has_value();
+    }));
+    EXPECT_EQ(frameIndex(*frame->image), 100);
+    // Nothing new for the same time: the same picture object again.
+    const auto again = model.cameraFrame(0);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->image, frame->image);
+
+    bool sought = false;
+    model.seek(1000, [&] { sought = true; });
+    ASSERT_TRUE(pumpUntil([&] { return sought; }));
+    ASSERT_TRUE(pumpUntil([&] {
+        frame = model.cameraFrame(1000);
+        return frame && frameIndex(*frame->image) == 130;
+    }));
+}
+
+}  // namespace
+}  // namespace tavrin::testing
