@@ -16,6 +16,8 @@
 
 namespace tavrin {
 
+class JSONValue;
+
 // The annotation of a guide screenshot's target.
 enum class GuideMark { arrow, highlight, none };
 
@@ -101,6 +103,9 @@ struct GuideShotRequest {
     }
     TAVRIN_JSON_FIELDS(GuideShotRequest)
     bool operator==(const GuideShotRequest&) const = default;
+
+    // Reads the take-screenshot tool's arguments in order; the first bad one throws AITutorialArgs::Invalid.
+    static GuideShotRequest read(const JSONValue& arguments, bool webpAvailable);
 };
 
 // The size, and optionally the place, the taught window takes for a guide run.
@@ -115,6 +120,15 @@ struct GuideWindowFrame {
     }
     TAVRIN_JSON_FIELDS(GuideWindowFrame)
     bool operator==(const GuideWindowFrame&) const = default;
+
+    static constexpr double minSide = 200;
+    static constexpr double maxSide = 10000;
+
+    // Reads the guide start's "window": width and height, and x and y both or neither. Throws AITutorialArgs::Invalid.
+    static GuideWindowFrame parse(const JSONValue& window);
+    // The frame to give a window now at `current`: the origin asked for (else the current one) and the size asked
+    // for; absent when that doesn't fit the display (with half a point to spare).
+    std::optional<Rect> placed(const Rect& current, const Rect& display) const;
 };
 
 }  // namespace tavrin

@@ -1,5 +1,6 @@
 #include "TavrinCore/AI/KeyCombo.h"
 
+#include <array>
 #include <vector>
 
 #include "TavrinCore/AI/VirtualKey.h"
@@ -91,6 +92,48 @@ std::optional<KeyCombo::Pressed> KeyCombo::pressed() const {
         return Pressed{modifiers | (character->needsShift ? shift : 0), character->code};
     }
     return std::nullopt;
+}
+
+std::vector<KeyCombo::KeyStroke> KeyCombo::strokes() const {
+    const auto keys = pressed();
+    if (!keys) {
+        return {};
+    }
+    struct ModifierKey {
+        Modifier modifier;
+        std::uint16_t code;
+        std::uint64_t flag;
+    };
+    static constexpr std::array<ModifierKey, 4> order{{{control, VirtualKey::control, controlFlag},
+                                                        {option, VirtualKey::option, optionFlag},
+                                                        {shift, VirtualKey::shift, shiftFlag},
+                                                        {command, VirtualKey::command, commandFlag}}};
+    std::vector<KeyStroke> result;
+    std::vector<ModifierKey> held;
+    std::uint64_t flags = 0;
+    for (const auto& key : order) {
+        if ((keys->modifiers & key.modifier) != 0) {
+            flags |= key.flag;
+            held.push_back(key);
+            result.push_back({key.code, true, flags});
+        }
+    }
+    const std::uint16_t code = keys->keyCode;
+    std::uint64_t keyClass = 0;
+    if (code >= 123 && code <= 126) {
+        keyClass = functionFlag | numericPadFlag;
+    } else if (code == 64 || code == 79 || code == 80 || code == 90 || (code >= 96 && code <= 101) || code == 103 ||
+               code == 105 || code == 106 || code == 107 || code == 109 || code == 111 || code == 113 ||
+               (code >= 115 && code <= 122)) {
+        keyClass = functionFlag;
+    }
+    result.push_back({code, true, flags | keyClass});
+    result.push_back({code, false, flags | keyClass});
+    for (auto it = held.rbegin(); it != held.rend(); ++it) {
+        flags &= ~it->flag;
+        result.push_back({it->code, false, flags});
+    }
+    return result;
 }
 
 }  // namespace tavrin

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tavrin {
 
@@ -31,6 +32,23 @@ struct KeyCombo {
     // The modifiers and key code the combination presses (Shift added for a character that needs it); absent when
     // the key has no key code.
     std::optional<Pressed> pressed() const;
+
+    // One synthetic key event, with the Quartz flag bits it carries.
+    struct KeyStroke {
+        std::uint16_t keyCode = 0;
+        bool keyDown = true;
+        std::uint64_t flags = 0;
+        bool operator==(const KeyStroke&) const = default;
+    };
+    static constexpr std::uint64_t shiftFlag = 0x20000;
+    static constexpr std::uint64_t controlFlag = 0x40000;
+    static constexpr std::uint64_t optionFlag = 0x80000;
+    static constexpr std::uint64_t commandFlag = 0x100000;
+    static constexpr std::uint64_t numericPadFlag = 0x200000;
+    static constexpr std::uint64_t functionFlag = 0x800000;
+    // The events that press the combination: modifiers down (control, option, shift, command), the key down and
+    // up, the modifiers up in reverse order. Empty when the key has no key code.
+    std::vector<KeyStroke> strokes() const;
 
     bool operator==(const KeyCombo&) const = default;
 };

@@ -32,16 +32,30 @@ const std::vector<std::string>& hiding() {
     return entries;
 }
 
+const std::vector<std::string>& desktop() {
+    static const std::vector<std::string> entries{
+        "alt+tab",           "alt+shift+tab",         "alt+f2",           "cmd+alt+t",        "cmd+alt+forwarddelete",
+        "cmd+alt+delete",    "cmd+alt+left",          "cmd+alt+right",    "cmd+alt+up",       "cmd+alt+down",
+    };
+    return entries;
+}
+
+const std::vector<std::string>& desktopHiding() {
+    static const std::vector<std::string> entries{"alt+f4"};
+    return entries;
+}
+
 std::optional<std::string> refusal(const KeyCombo& combo, std::string_view written, std::string_view appName) {
     const auto pressed = combo.pressed();
     if (!pressed) {
         return std::nullopt;
     }
-    if (matchesAny(*pressed, system())) {
+    const bool holdsSuper = (pressed->modifiers & KeyCombo::control) != 0;
+    if (matchesAny(*pressed, system()) || matchesAny(*pressed, desktop()) || holdsSuper) {
         return std::string(written) + " opens a system feature outside " + std::string(appName) +
                "; it can't be part of a tutorial script.";
     }
-    if (matchesAny(*pressed, hiding())) {
+    if (matchesAny(*pressed, hiding()) || matchesAny(*pressed, desktopHiding())) {
         return std::string(written) + " hides " + std::string(appName) + "; it can't be part of a tutorial script.";
     }
     return std::nullopt;

@@ -76,6 +76,26 @@ std::string_view TavrinScreen::name() const {
     return "settings";
 }
 
+std::string TavrinScreen::described() const {
+    const auto capitalised = [](std::string word) {
+        if (!word.empty() && word[0] >= 'a' && word[0] <= 'z') {
+            word[0] = static_cast<char>(word[0] - 'a' + 'A');
+        }
+        return word;
+    };
+    switch (kind) {
+    case Kind::settings:
+        if (!tab) {
+            return "Open Settings";
+        }
+        return "Open Settings on the " + (*tab == "ai" ? std::string("AI") : capitalised(*tab)) + " tab";
+    case Kind::barMenu: return "Open the recording bar's " + capitalised(menu) + " menu";
+    case Kind::onboarding: return "Open the welcome window";
+    case Kind::recordingBar: return "Open the recording bar";
+    }
+    return {};
+}
+
 bool TavrinScreen::isTavrin(std::string_view bundleID) {
     return bundleID == "app.tavrin.mac" || bundleID.starts_with("app.tavrin.mac.");
 }

@@ -32,6 +32,8 @@ struct TavrinScreen {
                                                      const std::optional<std::string>& menu);
     // The screen's name as a show step writes it.
     std::string_view name() const;
+    // The step as a summary says it: "Open Settings on the AI tab".
+    std::string described() const;
     // True for Tavrin's own bundle id and those of its sub-bundles.
     static bool isTavrin(std::string_view bundleID);
 

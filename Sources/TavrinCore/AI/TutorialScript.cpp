@@ -236,10 +236,61 @@ TutorialOutput TutorialScript::OutputCoding::decode(const JSONDecoder& decoder) 
     return *output;
 }
 
+namespace {
+
+const std::set<std::string, std::less<>>& passwordPromptIDs() {
+    static const std::set<std::string, std::less<>> ids{
+        "com.apple.securityagent",
+        "polkit-gnome-authentication-agent-1",
+        "polkit-kde-authentication-agent-1",
+        "polkit-mate-authentication-agent-1",
+        "lxpolkit",
+        "pinentry",
+        "pinentry-gtk-2",
+        "pinentry-gnome3",
+        "pinentry-qt",
+        "gcr-prompter",
+    };
+    return ids;
+}
+
+std::string asciiLowercase(std::string_view text) {
+    std::string lower(text);
+    for (auto& c : lower) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return lower;
+}
+
+}  // namespace
+
 const std::set<std::string, std::less<>>& TutorialSystemHelpers::bundleIDs() {
     static const std::set<std::string, std::less<>> ids{
-        "com.apple.appkit.xpc.openAndSavePanelService", "com.apple.UserNotificationCenter", "com.apple.SecurityAgent"};
+        "com.apple.appkit.xpc.openAndSavePanelService",
+        "com.apple.UserNotificationCenter",
+        "com.apple.SecurityAgent",
+        // The desktop portals' file choosers.
+        "Xdg-desktop-portal-gtk",
+        "Xdg-desktop-portal-gnome",
+        "xdg-desktop-portal-kde",
+        // Password prompts.
+        "Polkit-gnome-authentication-agent-1",
+        "polkit-kde-authentication-agent-1",
+        "Polkit-mate-authentication-agent-1",
+        "Lxpolkit",
+        "Pinentry",
+        "Pinentry-gtk-2",
+        "Pinentry-gnome3",
+        "pinentry-qt",
+        "Gcr-prompter",
+    };
     return ids;
+}
+
+bool TutorialSystemHelpers::isPasswordPrompt(std::string_view bundleID) {
+    return passwordPromptIDs().contains(asciiLowercase(bundleID));
 }
 
 std::vector<std::string> TutorialScript::appBundleIDs() const {

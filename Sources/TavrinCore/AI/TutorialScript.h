@@ -48,6 +48,11 @@ struct DragPoint {
     }
     TAVRIN_JSON_FIELDS(DragPoint)
     bool operator==(const DragPoint&) const = default;
+
+    // The screen point in a frame, kept 2 points inside its edges; x and y are clamped to 0…1 (not a number is 0).
+    Point point(const Rect& frame) const;
+    // "25%, 70%".
+    std::string percentText() const;
 };
 
 // What one step does. A tagged union: the fields of the other kinds keep their defaults.
@@ -75,6 +80,12 @@ struct TutorialAction {
     static TutorialAction wait(double ms);
     static TutorialAction show(TavrinScreen screen);
     static TutorialAction focusApp();
+
+    // The element the action acts on: click and double-click targets, what is typed into, a scroll's or drag's
+    // target; absent for key, wait, show and focus_app.
+    std::optional<ElementTarget> elementTarget() const;
+    // One plain line that says what the step does, in the app of that name.
+    std::string summary(const std::string& appName) const;
 
     static TutorialAction decode(const JSONDecoder& decoder);
     JSONTree encode() const;
@@ -134,9 +145,12 @@ struct JSONEnumTexts<TutorialOutput> {
         {{TutorialOutput::video, "video"}, {TutorialOutput::screenshots, "screenshots"}}};
 };
 
-// The system helper apps a session may meet while acting in the taught app.
+// The system helper apps a session may meet while acting in the taught app: file choosers, notifications and
+// password prompts, by the application ids of both desktops Tavrin knows (the class part of WM_CLASS here).
 namespace TutorialSystemHelpers {
 const std::set<std::string, std::less<>>& bundleIDs();
+// The helpers that ask for a password (polkit agents, pinentry, the keyring prompter); letter case is ignored.
+bool isPasswordPrompt(std::string_view bundleID);
 }
 
 // What an AI writes to have a task performed in the person's apps while Tavrin records it (a video) or photographs

@@ -57,4 +57,36 @@ std::optional<CharacterKey> codeForCharacter(std::string_view character) {
     return std::nullopt;
 }
 
+std::optional<std::uint16_t> typedKey(std::string_view character) {
+    if (character == "\n" || character == "\r" || character == "\r\n") {
+        return returnKey;
+    }
+    if (character == "\t") {
+        return tab;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> name(std::uint16_t keyCode) {
+    static const std::map<std::uint16_t, std::string> names = [] {
+        constexpr std::uint16_t keypadEnter = 76;
+        std::map<std::uint16_t, std::string> table{{keypadEnter, "return"}};
+        for (const auto& [keyName, code] : named()) {
+            if (keyName != "enter" && keyName != "backspace" && keyName != "esc") {
+                table.emplace(code, keyName);
+            }
+        }
+        return table;
+    }();
+    if (const auto it = names.find(keyCode); it != names.end()) {
+        return it->second;
+    }
+    for (const auto& [character, code] : plain()) {
+        if (code == keyCode) {
+            return std::string(1, character);
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace tavrin::VirtualKey

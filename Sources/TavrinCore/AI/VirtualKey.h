@@ -32,6 +32,12 @@ struct CharacterKey {
 // keyboard has no key for.
 std::optional<CharacterKey> codeForCharacter(std::string_view character);
 
+// The key pressed in place of typing a line break (Return) or a tab (Tab); absent for any other character.
+std::optional<std::uint16_t> typedKey(std::string_view character);
+// The name of a key code ("return", "delete", "escape"), else its character on a US keyboard ("a"); absent when the
+// code is neither.
+std::optional<std::string> name(std::uint16_t keyCode);
+
 }  // namespace VirtualKey
 
 }  // namespace tavrin

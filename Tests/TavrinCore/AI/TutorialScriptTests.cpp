@@ -201,5 +201,36 @@ TEST(SystemShortcuts, MatchTheKeysPressed) {
     EXPECT_FALSE(refusal("cmd+plus"));
 }
 
+// The Linux desktop's own keys, in the script's vocabulary: cmd is Ctrl, ctrl is Super.
+TEST(SystemShortcuts, RefuseTheDesktopsKeys) {
+    const auto refusal = [](const std::string& written) {
+        return SystemShortcuts::refusal(*KeyCombo::parse(written), written, "Notes");
+    };
+    for (const char* system : {"alt+tab", "alt+shift+tab", "opt+f2", "cmd+alt+t", "cmd+alt+forwarddelete",
+                               "cmd+alt+delete", "cmd+alt+left", "cmd+option+down", "ctrl+a", "ctrl+shift+s",
+                               "ctrl+return", "ctrl+h", "ctrl+cmd+alt+shift+x"}) {
+        EXPECT_EQ(refusal(system),
+                  std::string(system) + " opens a system feature outside Notes; it can't be part of a tutorial script.");
+    }
+    EXPECT_EQ(refusal("alt+f4"), "alt+f4 hides Notes; it can't be part of a tutorial script.");
+    for (const char* allowed : {"cmd+w", "cmd+q", "alt+f5", "cmd+t", "cmd+left", "alt+left", "cmd+alt+s", "tab"}) {
+        EXPECT_EQ(refusal(allowed), std::nullopt) << allowed;
+    }
+}
+
+TEST(TutorialSystemHelpers, DesktopHelpersAndPasswordPrompts) {
+    for (const char* id : {"com.apple.SecurityAgent", "Xdg-desktop-portal-gtk", "xdg-desktop-portal-kde",
+                           "Polkit-gnome-authentication-agent-1", "Gcr-prompter", "Pinentry-gtk-2"}) {
+        EXPECT_TRUE(TutorialSystemHelpers::bundleIDs().contains(id)) << id;
+    }
+    EXPECT_TRUE(TutorialSystemHelpers::isPasswordPrompt("gcr-prompter"));
+    EXPECT_TRUE(TutorialSystemHelpers::isPasswordPrompt("PINENTRY-QT"));
+    EXPECT_FALSE(TutorialSystemHelpers::isPasswordPrompt("Xdg-desktop-portal-gtk"));
+    EXPECT_EQ(violation(with([](auto& s) { s.appBundleID = "Gcr-prompter"; })),
+              "Name the app being taught as the script's app, not a system helper.");
+    EXPECT_EQ(violation(withAction(TutorialAction::key("alt+tab"))),
+              "Step \"s1\": alt+tab opens a system feature outside Notes; it can't be part of a tutorial script.");
+}
+
 }  // namespace
 }  // namespace tavrin
