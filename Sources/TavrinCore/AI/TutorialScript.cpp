@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "TavrinCore/AI/TextRules.h"
+
 namespace tavrin {
 
 namespace {
@@ -254,16 +256,6 @@ const std::set<std::string, std::less<>>& passwordPromptIDs() {
     return ids;
 }
 
-std::string asciiLowercase(std::string_view text) {
-    std::string lower(text);
-    for (auto& c : lower) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return lower;
-}
-
 }  // namespace
 
 const std::set<std::string, std::less<>>& TutorialSystemHelpers::bundleIDs() {
@@ -290,7 +282,7 @@ const std::set<std::string, std::less<>>& TutorialSystemHelpers::bundleIDs() {
 }
 
 bool TutorialSystemHelpers::isPasswordPrompt(std::string_view bundleID) {
-    return passwordPromptIDs().contains(asciiLowercase(bundleID));
+    return passwordPromptIDs().contains(TextRules::lowercased(bundleID));
 }
 
 std::vector<std::string> TutorialScript::appBundleIDs() const {

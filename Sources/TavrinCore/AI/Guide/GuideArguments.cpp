@@ -37,15 +37,6 @@ std::optional<Rect> argumentRect(const JSONValue& value) {
     return Rect(numbers[0], numbers[1], numbers[2], numbers[3]);
 }
 
-std::string lowercaseASCII(std::string text) {
-    for (auto& c : text) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return text;
-}
-
 std::string trimmedSpacesAndTabs(std::string_view text) {
     const auto first = text.find_first_not_of(" \t");
     if (first == std::string_view::npos) {
@@ -179,7 +170,7 @@ GuideShotRequest GuideShotRequest::read(const JSONValue& arguments, bool webpAva
     request.path = GuidePathRule::normalized(*path->string());
     const std::string name = request.path.substr(request.path.rfind('/') + 1);
     const auto dot = name.rfind('.');
-    const std::string extension = dot == std::string::npos ? std::string() : lowercaseASCII(name.substr(dot + 1));
+    const std::string extension = dot == std::string::npos ? std::string() : TextRules::lowercased(name.substr(dot + 1));
     if (extension == "png") {
         request.format = "png";
     } else if (extension == "jpg" || extension == "jpeg") {
