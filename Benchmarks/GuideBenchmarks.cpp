@@ -11,8 +11,8 @@ namespace tavrin {
 namespace {
 
 // Two Retina-sized captures of a still screen, the second differing in its top row alone when asked (a clock in a
-// menu bar). The stillness test runs against memcmp of the same bytes, timed in the same loop, so the ratio holds
-// whatever machine runs it.
+// menu bar). The stillness test runs against memcmp of the same bytes, row by row so that it reads every byte as
+// the test must, timed in the same loop, so the ratio holds whatever machine runs it.
 void settledAgainstMemcmp(benchmark::State& state, bool differInTopRow) {
     QImage first(2880, 1800, QImage::Format_RGBA8888_Premultiplied);
     for (int y = 0; y < first.height(); ++y) {
@@ -26,16 +26,20 @@ void settledAgainstMemcmp(benchmark::State& state, bool differInTopRow) {
         std::memset(second.scanLine(0), 0x40, static_cast<std::size_t>(second.bytesPerLine()));
     }
     const auto bytes = static_cast<std::size_t>(first.sizeInBytes());
+    const auto rowBytes = static_cast<std::size_t>(first.bytesPerLine());
     std::chrono::duration<double> settledTime{0};
     std::chrono::duration<double> memcmpTime{0};
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         bool still = GuideCapture::settled(first, second);
         const auto middle = std::chrono::steady_clock::now();
-        int order = std::memcmp(first.constBits(), second.constBits(), bytes);
+        int differingRows = 0;
+        for (int y = 0; y < first.height(); ++y) {
+            differingRows += std::memcmp(first.constScanLine(y), second.constScanLine(y), rowBytes) != 0 ? 1 : 0;
+        }
         const auto end = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(still);
-        benchmark::DoNotOptimize(order);
+        benchmark::DoNotOptimize(differingRows);
         settledTime += middle - start;
         memcmpTime += end - middle;
     }
