@@ -6,6 +6,7 @@
 #include "TavrinCore/AI/Guide/GuideAnnotations.h"
 #include "TavrinCore/AI/Guide/GuideBackground.h"
 #include "TavrinCore/AI/Guide/GuideShotTarget.h"
+#include "TavrinCore/Assets/AssetLibrary.h"
 #include "TavrinCore/Screenshot/ArrowGeometry.h"
 #include "TavrinCore/Screenshot/ShotPreferences.h"
 
@@ -277,6 +278,29 @@ TEST(GuideBackground, ColoursAndWallpapers) {
     EXPECT_EQ(sky.id, "Sky");
     EXPECT_EQ(sky.ext, "png");
     EXPECT_EQ(GuideBackground::unknownWallpaper("x", {}), "\"x\" isn't a wallpaper in Tavrin's Background list.");
+}
+
+// Tavrin's own wallpapers, then the desktop's pictures that have an image and aren't plain colours.
+TEST(GuideBackground, WallpaperNamesAndTheirBytes) {
+    testing::TemporaryDirectory folder;
+    QImage red(8, 8, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    std::filesystem::create_directories(folder / "Wallpapers/Colours");
+    std::filesystem::create_directories(folder / "share/backgrounds/Solid Colors");
+    red.save(QString::fromStdString((folder / "Wallpapers/Colours/red.png").string()));
+    red.save(QString::fromStdString((folder / "share/backgrounds/hills.jpg").string()));
+    red.save(QString::fromStdString((folder / "share/backgrounds/Solid Colors/Red.png").string()));
+    DesktopPictures desktop;
+    desktop.roots = {folder / "share/backgrounds"};
+    AssetLibrary library(folder / "Wallpapers", desktop, folder / "cache");
+    const auto names = GuideBackground::wallpaperNames(library);
+    EXPECT_EQ(names, (std::vector<std::string>{"Colours/red.png", "desktop/backgrounds/hills.jpg"}));
+    const auto fill = GuideBackground::fill(
+        "Colours/red.png", [&] { return names; },
+        [&](std::string_view name) { return library.systemBackgroundData(name); });
+    const auto& file = std::get<StyledShotDocument::FileFill>(fill);
+    EXPECT_EQ(file.data, testing::readFile(folder / "Wallpapers/Colours/red.png"));
+    EXPECT_EQ(file.ext, "png");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "TavrinCore/AI/TextRules.h"
+#include "TavrinCore/Assets/AssetLibrary.h"
 #include "TavrinCore/Foundation/HexColor.h"
 #include "TavrinCore/Screenshot/ShotBackgroundDefaults.h"
 
@@ -55,6 +56,23 @@ StyledShotDocument::Fill fill(const std::string& background, const WallpaperName
     }
     return StyledShotDocument::FileFill{wallpaper->bytes, wallpaper->fileExtension, wallpaper->background.id,
                                         wallpaper->background.tooltip.value_or("")};
+}
+
+std::vector<std::string> wallpaperNames(AssetLibrary& library) {
+    std::vector<std::string> names = library.bundledWallpaperNames();
+    for (const DesktopPicture& picture : library.desktopPictures()) {
+        if (picture.kind != DesktopPicture::Kind::solidColor && picture.imagePath) {
+            names.push_back(picture.name);
+        }
+    }
+    return names;
+}
+
+StyledShotDocument::Fill fill(const std::string& background) {
+    AssetLibrary& library = AssetLibrary::shared();
+    return fill(
+        background, [&] { return wallpaperNames(library); },
+        [&](std::string_view name) { return library.systemBackgroundData(name); });
 }
 
 }  // namespace tavrin::GuideBackground
