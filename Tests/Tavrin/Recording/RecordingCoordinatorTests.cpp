@@ -1,0 +1,427 @@
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+#include <future>
+
+#include "RecordingEnvironment.h"
+#include "Support/MessageBus.h"
+#include "Support/SyntheticCapture.h"
+#include "Support/TemporaryDirectory.h"
+#include "Tavrin/Recording/DesktopRecordingPresenter.h"
+#include "Tavrin/Recording/RecordingCoordinator.h"
+#include "Tavrin/Recording/SleepWatcher.h"
+#include "TavrinCore/AI/AIControlClient.h"
+#include "TavrinCore/AI/AIControlListener.h"
+#include "TavrinCore/AI/AIRecordingClaims.h"
+#include "TavrinCore/Capture/DiskSpace.h"
+#include "TavrinCore/Media/ProjectMedia.h"
+#include "TavrinCore/Media/VideoTrackDecoder.h"
+#include "TavrinCore/Model/ProjectDocument.h"
+
+namespace tavrin {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing::waitWithEvents;
+using Phase = RecordingPhase;
+
+// Answers alerts with a chosen button and keeps what it was asked to show; previews are the desktop's own.
+class ScriptedPresenter final : public RecordingPresenter {
+public:
+    explicit ScriptedPresenter(QSettings& defaults) : desktop(defaults) {}
+
+    int alert(const Alert& alert) override {
+        alerts.push_back(alert);
+        shownAfterOpening.push_back(opened.size());
+        return answer;
+    }
+    void playSound(const std::string& name) override { sounds.push_back(name); }
+    void openProject(const fs::path& package) override {
+        opened.push_back(package);
+        desktop.openProject(package);
+    }
+    bool prefersRecordingCards() const override { return false; }
+    bool showRecordingCard(const fs::path&) override { return false; }
+    void writePreview(const fs::path& package) override { desktop.writePreview(package); }
+
+    DesktopRecordingPresenter desktop;
+    int answer = 0;
+    std::vector<Alert> alerts;
+    std::vector<std::size_t> shownAfterOpening;
+    std::vector<std::string> sounds;
+    std::vector<fs::path> opened;
+};
+
+PermissionSystem allowedEverything() {
+    PermissionSystem system;
+    system.screenPreflight = [] { return true; };
+    system.screenRequest = [] { return true; };
+    system.accessibilityTrusted = [] { return true; };
+    system.mediaStatus = [](MediaType) { return MediaAuthorization::authorized; };
+    system.mediaRequest = [](MediaType) { return true; };
+    system.systemDialogShowing = [] { return false; };
+    system.open = [](const std::string&) {};
+    return system;
+}
+
+// A coordinator on the tests' desktop and sound server, recording into a folder of its own, with a private
+// message bus standing in for the system bus.
+class Coordinator : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(testing::RecordingEnvironment::pulse(), nullptr);
+        bus = testing::MessageBus::shared();
+        ASSERT_NE(bus, nullptr);
+        ::setenv("TAVRIN_PROJECTS_DIR", folder.path().c_str(), 1);
+        defaults = std::make_unique<QSettings>(QString::fromStdString((settingsFolder / "Tavrin.ini").string()),
+                                               QSettings::IniFormat);
+        defaults->setValue("recordMicrophone", false);
+        presenter = std::make_unique<ScriptedPresenter>(*defaults);
+        RecordingServices services = RecordingServices::live();
+        services.permissions = allowedEverything();
+        services.cameras = [] { return std::vector<CaptureDeviceInfo>{}; };
+        services.track = [this](const Analytics::Event& event) { events.push_back(event); };
+        services.markRecording = [this](const std::optional<fs::path>& package) { marks.push_back(package); };
+        services.systemBus = [address = bus->address()] {
+            return QDBusConnection::connectToBus(QString::fromStdString(address), QStringLiteral("tavrin-sleep"));
+        };
+        coordinator = std::make_unique<RecordingCoordinator>(services, *presenter, *defaults);
+    }
+    void TearDown() override {
+        coordinator.reset();
+        ::unsetenv("TAVRIN_PROJECTS_DIR");
+    }
+
+    // Starts a take of an area of the main display and waits until its recorder runs.
+    void startAreaTake() {
+        coordinator->setPickedArea(Rect(100, 100, 320, 240), 1);
+        coordinator->startArea(0);
+        ASSERT_TRUE(waitWithEvents([&] { return coordinator->hasStarted(); }, 15s));
+        EXPECT_EQ(coordinator->phase(), Phase::recording);
+    }
+    // Lets the take record for this much of its own time.
+    void recordFor(double seconds) {
+        const double until = coordinator->elapsed() + seconds;
+        ASSERT_TRUE(waitWithEvents([&] { return coordinator->elapsed() >= until; }, 15s));
+    }
+    void waitIdle() { ASSERT_TRUE(waitWithEvents([&] { return coordinator->phase() == Phase::idle; }, 30s)); }
+    std::vector<fs::path> packages() const {
+        std::vector<fs::path> found;
+        for (const auto& entry : fs::directory_iterator(folder.path())) {
+            found.push_back(entry.path());
+        }
+        return found;
+    }
+
+    testing::TemporaryDirectory folder;
+    testing::TemporaryDirectory settingsFolder;
+    testing::MessageBus* bus = nullptr;
+    std::unique_ptr<QSettings> defaults;
+    std::unique_ptr<ScriptedPresenter> presenter;
+    std::vector<Analytics::Event> events;
+    std::vector<std::optional<fs::path>> marks;
+    std::unique_ptr<RecordingCoordinator> coordinator;
+    DiskSpace::ScopedVolumeStats freeSpace{testing::plentyOfFreeSpace};
+};
+
+TEST_F(Coordinator, RecordsAnAreaWithPauseAndOpensTheProjectThatPlays) {
+    std::vector<Phase> phases;
+    QObject::connect(coordinator.get(), &RecordingCoordinator::phaseChanged,
+                     [&](RecordingCoordinator::Phase phase) { phases.push_back(phase); });
+    startAreaTake();
+    ASSERT_EQ(marks.size(), 1u);
+    ASSERT_TRUE(marks[0]);
+    EXPECT_TRUE(coordinator->isSafetyTimerRunning());
+    recordFor(1.2);
+    coordinator->togglePause();
+    EXPECT_EQ(coordinator->phase(), Phase::paused);
+    const double paused = coordinator->elapsed();
+    QTest::qWait(400);
+    EXPECT_DOUBLE_EQ(coordinator->elapsed(), paused);
+    coordinator->togglePause();
+    EXPECT_EQ(coordinator->phase(), Phase::recording);
+    recordFor(1.2);
+    const std::int64_t seconds = TakeOptions::wholeSeconds(coordinator->elapsed());
+    coordinator->stopRecording();
+    EXPECT_EQ(coordinator->phase(), Phase::finishing);
+    // A second stop and a pause while saving do nothing.
+    coordinator->stopRecording();
+    coordinator->togglePause();
+    EXPECT_EQ(coordinator->phase(), Phase::finishing);
+    waitIdle();
+    EXPECT_EQ(phases, (std::vector<Phase>{Phase::recording, Phase::paused, Phase::recording, Phase::finishing,
+                                          Phase::idle}));
+
+    ASSERT_EQ(presenter->opened.size(), 1u);
+    const fs::path package = presenter->opened[0];
+    EXPECT_EQ(package.parent_path(), folder.path());
+    EXPECT_TRUE(package.filename().string().starts_with("Area "));
+    EXPECT_EQ(presenter->sounds, std::vector<std::string>{"Purr"});
+    EXPECT_TRUE(presenter->alerts.empty());
+    EXPECT_EQ(marks.back(), std::nullopt);
+    EXPECT_FALSE(coordinator->recorder());
+    EXPECT_FALSE(coordinator->isSafetyTimerRunning());
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0], Analytics::Event::recordingFinished("area", seconds, true));
+
+    // The project opens and its recording plays: about 2.4 s of the 320 × 240 area, the pause cut out.
+    const ProjectDocument document = ProjectDocument::open(package);
+    EXPECT_NEAR(document.recordingDurationMs(), 2400, 600);
+    const ProjectMedia media = ProjectMedia::prepareHost(document);
+    EXPECT_EQ(media.videoSize, Size(320, 240));
+    VideoTrackDecoder decoder(media.videoPath, 0);
+    EXPECT_NE(decoder.frameAt(MediaTime::milliseconds(document.recordingDurationMs() - 100)), nullptr);
+    ASSERT_NE(presenter->desktop.openedProject(), nullptr);
+    const QImage preview(QString::fromStdString((package / "QuickLook/Preview.png").string()));
+    EXPECT_EQ(preview.height(), DesktopRecordingPresenter::previewHeight);
+    EXPECT_EQ(preview.width(), 1440);
+}
+
+TEST_F(Coordinator, RestartAndDiscardLeaveOnlyTheKeptTake) {
+    startAreaTake();
+    const ScreenRecorder* first = coordinator->recorder();
+    const fs::path firstPackage = *first->projectPath();
+    recordFor(0.5);
+    coordinator->restartRecording();
+    EXPECT_EQ(coordinator->phase(), Phase::finishing);
+    ASSERT_TRUE(waitWithEvents([&] { return coordinator->hasStarted() && coordinator->recorder() != first; }, 20s));
+    EXPECT_FALSE(fs::exists(firstPackage));
+    EXPECT_EQ(coordinator->phase(), Phase::recording);
+    // The recorded time starts again with the new take.
+    EXPECT_LT(coordinator->elapsed(), 1.0);
+    recordFor(0.5);
+    coordinator->stopRecording();
+    waitIdle();
+    ASSERT_EQ(presenter->opened.size(), 1u);
+    const fs::path kept = presenter->opened[0];
+
+    startAreaTake();
+    const fs::path discarded = *coordinator->recorder()->projectPath();
+    coordinator->discardRecording();
+    waitIdle();
+    EXPECT_FALSE(fs::exists(discarded));
+    EXPECT_EQ(packages(), std::vector<fs::path>{kept});
+    EXPECT_EQ(presenter->opened.size(), 1u);
+
+    // Cancelling asks first; keeping the take leaves it running.
+    startAreaTake();
+    presenter->answer = 1;
+    coordinator->cancelRecording();
+    EXPECT_EQ(coordinator->phase(), Phase::recording);
+    EXPECT_EQ(presenter->alerts.back().title, "Delete this recording?");
+    presenter->answer = 0;
+    coordinator->cancelRecording();
+    waitIdle();
+    EXPECT_EQ(packages(), std::vector<fs::path>{kept});
+}
+
+TEST_F(Coordinator, SleepPausesTheTakeAndLowDiskStopsIt) {
+    startAreaTake();
+    recordFor(0.5);
+    QDBusConnection login = QDBusConnection::connectToBus(QString::fromStdString(bus->address()),
+                                                          QStringLiteral("login-manager"));
+    ASSERT_TRUE(login.registerService(QString::fromLatin1(SleepWatcher::service)));
+    QDBusMessage signal = QDBusMessage::createSignal(QString::fromLatin1(SleepWatcher::path),
+                                                     QString::fromLatin1(SleepWatcher::interface),
+                                                     QStringLiteral("PrepareForSleep"));
+    signal << true;
+    ASSERT_TRUE(login.send(signal));
+    ASSERT_TRUE(waitWithEvents([&] { return coordinator->phase() == Phase::paused; }));
+    // Nothing resumes it on wake.
+    QDBusMessage wake = QDBusMessage::createSignal(QString::fromLatin1(SleepWatcher::path),
+                                                   QString::fromLatin1(SleepWatcher::interface),
+                                                   QStringLiteral("PrepareForSleep"));
+    wake << false;
+    login.send(wake);
+    QTest::qWait(200);
+    EXPECT_EQ(coordinator->phase(), Phase::paused);
+    coordinator->togglePause();
+    recordFor(0.5);
+
+    // Half a gigabyte and more goes on; less stops the take and keeps what was recorded.
+    DiskSpace::ScopedVolumeStats halfFull([](const char*, struct statvfs* stats) {
+        *stats = {};
+        stats->f_frsize = 1;
+        stats->f_bavail = 500'000'000;
+        return 0;
+    });
+    coordinator->safetyTick();
+    EXPECT_EQ(coordinator->phase(), Phase::recording);
+    DiskSpace::ScopedVolumeStats nearlyFull([](const char*, struct statvfs* stats) {
+        *stats = {};
+        stats->f_frsize = 1;
+        stats->f_bavail = 499'999'999;
+        return 0;
+    });
+    coordinator->safetyTick();
+    EXPECT_EQ(coordinator->phase(), Phase::finishing);
+    waitIdle();
+    ASSERT_EQ(presenter->opened.size(), 1u);
+    EXPECT_TRUE(fs::exists(presenter->opened[0] / "project.json"));
+    ASSERT_EQ(presenter->alerts.size(), 1u);
+    EXPECT_EQ(presenter->alerts[0].title, "Recording stopped");
+    EXPECT_EQ(presenter->alerts[0].message,
+              "Tavrin stopped recording because the disk is almost full (" + DiskSpace::format(499'999'999) +
+                  " left). What was recorded up to then is saved.");
+    // The project was opened before the alert.
+    EXPECT_EQ(presenter->shownAfterOpening[0], 1u);
+}
+
+TEST_F(Coordinator, TooLittleDiskSpaceStartsNothing) {
+    DiskSpace::ScopedVolumeStats small([](const char*, struct statvfs* stats) {
+        *stats = {};
+        stats->f_frsize = 1;
+        stats->f_bavail = 999'999'999;
+        return 0;
+    });
+    coordinator->setPickedArea(Rect(100, 100, 320, 240), 1);
+    coordinator->startArea(0);
+    ASSERT_TRUE(waitWithEvents([&] { return !coordinator->isPreparing(); }));
+    EXPECT_EQ(coordinator->phase(), Phase::idle);
+    ASSERT_EQ(presenter->alerts.size(), 1u);
+    EXPECT_EQ(presenter->alerts[0].title, "Couldn’t start recording");
+    EXPECT_TRUE(presenter->alerts[0].message.starts_with("There’s only "));
+    EXPECT_TRUE(packages().empty());
+}
+
+TEST_F(Coordinator, CountdownCancelsAndQuitSavesTheRunningTake) {
+    auto stream = coordinator->recordingEvents();
+    coordinator->setPickedArea(Rect(100, 100, 320, 240), 1);
+    coordinator->startArea(3);
+    ASSERT_TRUE(waitWithEvents([&] { return coordinator->phase() == Phase::countdown; }));
+    coordinator->cancelCountdown();
+    EXPECT_EQ(coordinator->phase(), Phase::idle);
+    EXPECT_EQ(stream->poll(), AIRecordingEvent::endedWithoutProject(std::nullopt));
+    EXPECT_FALSE(coordinator->pendingTarget());
+
+    // Cancelling a countdown once the take records does not leave its recorder running.
+    startAreaTake();
+    const fs::path discarded = *coordinator->recorder()->projectPath();
+    coordinator->cancelCountdown();
+    waitIdle();
+    EXPECT_FALSE(coordinator->recorder());
+    EXPECT_FALSE(fs::exists(discarded));
+
+    // Quitting during a take saves it.
+    startAreaTake();
+    recordFor(0.5);
+    ASSERT_TRUE(coordinator->finishBeforeQuit());
+    ASSERT_EQ(presenter->opened.size(), 1u);
+    EXPECT_TRUE(fs::exists(presenter->opened[0] / "project.json"));
+    EXPECT_EQ(stream->poll(), AIRecordingEvent::finished(presenter->opened[0], std::nullopt));
+}
+
+// The AI control server's share of the flow, as a test double: a start request begins an AI take, a stop
+// request stops it (or cancels its countdown), and a wait request answers with how the take ended.
+class AIServer {
+public:
+    AIServer(RecordingCoordinator& coordinator, const std::string& socket)
+        : coordinator_(coordinator),
+          stream_(coordinator.recordingEvents()),
+          listener_(socket, [this](const AIControlRequest& request, std::stop_token) { return handle(request); }) {}
+
+    std::vector<AIRecordingEvent> seen;
+
+private:
+    AIControlReply onMain(const std::function<AIControlReply()>& work) {
+        AIControlReply reply;
+        QMetaObject::invokeMethod(&coordinator_, [&] { reply = work(); }, Qt::BlockingQueuedConnection);
+        return reply;
+    }
+    AIControlReply handle(const AIControlRequest& request) {
+        switch (request.kind) {
+            case AIControlRequest::Kind::startRecording:
+                return onMain([&] {
+                    const UUID token = UUID::random();
+                    if (auto refusal = coordinator_.startForAI(request.target, request.countdown, token, {})) {
+                        return AIControlReply::failure(*refusal);
+                    }
+                    claims_.aiStarted(token);
+                    AIControlReply reply;
+                    reply.ok = true;
+                    return reply;
+                });
+            case AIControlRequest::Kind::stopRecording:
+                return onMain([&] {
+                    if (coordinator_.phase() == RecordingPhase::countdown) {
+                        coordinator_.cancelCountdown();
+                    } else {
+                        coordinator_.stopRecording();
+                    }
+                    AIControlReply reply;
+                    reply.ok = true;
+                    return reply;
+                });
+            case AIControlRequest::Kind::waitForRecording: {
+                while (const auto event = stream_->next(std::chrono::seconds(30))) {
+                    seen.push_back(*event);
+                    claims_.handle(*event);
+                    const auto status = claims_.beginWait();
+                    if (status.kind == AIRecordingClaims::WaitStart::Kind::ready) {
+                        AIControlReply reply;
+                        reply.ok = true;
+                        reply.projectPath = status.project.string();
+                        return reply;
+                    }
+                    if (status.kind == AIRecordingClaims::WaitStart::Kind::ended) {
+                        return AIControlReply::failure("ended");
+                    }
+                }
+                return AIControlReply::failure("timed out");
+            }
+            default:
+                return AIControlReply::failure("not served here");
+        }
+    }
+
+    RecordingCoordinator& coordinator_;
+    std::unique_ptr<RecordingEventStream> stream_;
+    AIRecordingClaims claims_;
+    AIControlListener listener_;
+};
+
+TEST_F(Coordinator, AnAITakeReportsItsEndOverTheControlSocket) {
+    testing::TemporaryDirectory runtime;
+    const std::string socket = (runtime / "control.sock").string();
+    AIServer server(*coordinator, socket);
+    const AIControlClient client(socket, [] { throw std::runtime_error("no start"); }, 1);
+    const auto send = [&](const AIControlRequest& request) {
+        auto reply = std::async(std::launch::async, [&client, request] { return client.send(request, {}); });
+        EXPECT_TRUE(waitWithEvents([&] { return reply.wait_for(0ms) == std::future_status::ready; }, 40s));
+        return reply.get();
+    };
+
+    // Refused: the area is off every display.
+    EXPECT_EQ(send(AIControlRequest::startRecording(AIRecordTarget::area(5000, 5000, 300, 300), 0)).message,
+              "That area isn't on any display.");
+
+    // Asked for without a countdown, the person still sees one.
+    ASSERT_TRUE(send(AIControlRequest::startRecording(AIRecordTarget::area(200, 200, 400, 300), 0)).ok);
+    ASSERT_TRUE(waitWithEvents([&] { return coordinator->phase() == Phase::countdown; }));
+    EXPECT_EQ(coordinator->countdown().total(), AIStartRules::minimumCountdown);
+    EXPECT_EQ(send(AIControlRequest::startRecording(AIRecordTarget::display(std::nullopt), 0)).message,
+              "A recording is already running.");
+    ASSERT_TRUE(send(AIControlRequest::stopRecording()).ok);
+    EXPECT_EQ(send(AIControlRequest::waitForRecording(30)).message, "ended");
+
+    ASSERT_TRUE(send(AIControlRequest::startRecording(AIRecordTarget::display(std::nullopt), 0)).ok);
+    ASSERT_TRUE(waitWithEvents([&] { return coordinator->hasStarted(); }, 20s));
+    recordFor(0.5);
+    ASSERT_TRUE(send(AIControlRequest::stopRecording()).ok);
+    const AIControlReply finished = send(AIControlRequest::waitForRecording(30));
+    ASSERT_TRUE(finished.ok) << finished.message.value_or("");
+    ASSERT_EQ(presenter->opened.size(), 1u);
+    EXPECT_EQ(finished.projectPath, presenter->opened[0].string());
+    ASSERT_EQ(server.seen.size(), 2u);
+    EXPECT_EQ(server.seen[0].kind, AIRecordingEvent::Kind::endedWithoutProject);
+    EXPECT_EQ(server.seen[1].kind, AIRecordingEvent::Kind::finished);
+    EXPECT_NE(server.seen[0].aiToken, server.seen[1].aiToken);
+    EXPECT_FALSE(coordinator->aiToken());
+}
+
+}  // namespace
+}  // namespace tavrin
