@@ -8,6 +8,7 @@
 
 #include "RecordingEnvironment.h"
 #include "Support/MessageBus.h"
+#include "Support/MovieBuilder.h"
 #include "Support/SyntheticCapture.h"
 #include "Support/TemporaryDirectory.h"
 #include "Tavrin/Recording/DesktopRecordingPresenter.h"
@@ -129,6 +130,11 @@ protected:
 };
 
 TEST_F(Coordinator, RecordsAnAreaWithPauseAndOpensTheProjectThatPlays) {
+    // Another application's window fills the area with the index 0b1010'0101'1010.
+    testing::IndexWindow shown(*testing::RecordingEnvironment::desktop(), 100, 100, 320, 240, "Editor",
+                               testing::RecordingEnvironment::desktop()->windowManagerPID());
+    ASSERT_TRUE(shown.waitPlaced());
+    shown.show(0b1010'0101'1010);
     std::vector<Phase> phases;
     QObject::connect(coordinator.get(), &RecordingCoordinator::phaseChanged,
                      [&](RecordingCoordinator::Phase phase) { phases.push_back(phase); });
@@ -179,6 +185,11 @@ TEST_F(Coordinator, RecordsAnAreaWithPauseAndOpensTheProjectThatPlays) {
     const QImage preview(QString::fromStdString((package / "QuickLook/Preview.png").string()));
     EXPECT_EQ(preview.height(), DesktopRecordingPresenter::previewHeight);
     EXPECT_EQ(preview.width(), 1440);
+    // The preview is the recorded window's picture, scaled: its cells read back as the index it showed.
+    const QImage gray = preview.convertToFormat(QImage::Format_Grayscale8);
+    EXPECT_EQ(testing::frameIndexFromPixels(gray.width(), gray.height(),
+                                            [&](int x, int y) { return qGray(gray.pixel(x, y)); }),
+              0b1010'0101'1010);
 }
 
 TEST_F(Coordinator, RestartAndDiscardLeaveOnlyTheKeptTake) {
