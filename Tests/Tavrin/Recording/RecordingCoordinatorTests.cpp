@@ -12,12 +12,14 @@
 #include "Support/SyntheticCapture.h"
 #include "Support/TemporaryDirectory.h"
 #include "Tavrin/Recording/DesktopRecordingPresenter.h"
+#include "Tavrin/Recording/FloatingPanel.h"
 #include "Tavrin/Recording/RecordingCoordinator.h"
 #include "Tavrin/Recording/SleepWatcher.h"
 #include "TavrinCore/AI/AIControlClient.h"
 #include "TavrinCore/AI/AIControlListener.h"
 #include "TavrinCore/AI/AIRecordingClaims.h"
 #include "TavrinCore/Capture/DiskSpace.h"
+#include "TavrinCore/Capture/LinuxCaptureBackend.h"
 #include "TavrinCore/Media/ProjectMedia.h"
 #include "TavrinCore/Media/VideoTrackDecoder.h"
 #include "TavrinCore/Model/ProjectDocument.h"
@@ -90,7 +92,13 @@ protected:
         services.systemBus = [address = bus->address()] {
             return QDBusConnection::connectToBus(QString::fromStdString(address), QStringLiteral("tavrin-sleep"));
         };
-        coordinator = std::make_unique<RecordingCoordinator>(services, *presenter, *defaults);
+        services.onlineDisplays = [this] { return online; };
+        makeCoordinator(std::move(services));
+    }
+    void makeCoordinator(RecordingServices services) {
+        this->services = services;
+        coordinator.reset();
+        coordinator = std::make_unique<RecordingCoordinator>(std::move(services), *presenter, *defaults);
     }
     void TearDown() override {
         coordinator.reset();
@@ -125,6 +133,8 @@ protected:
     std::unique_ptr<ScriptedPresenter> presenter;
     std::vector<Analytics::Event> events;
     std::vector<std::optional<fs::path>> marks;
+    std::vector<std::uint32_t> online{1, 2};
+    RecordingServices services;
     std::unique_ptr<RecordingCoordinator> coordinator;
     DiskSpace::ScopedVolumeStats freeSpace{testing::plentyOfFreeSpace};
 };
@@ -324,6 +334,144 @@ TEST_F(Coordinator, CountdownCancelsAndQuitSavesTheRunningTake) {
     ASSERT_EQ(presenter->opened.size(), 1u);
     EXPECT_TRUE(fs::exists(presenter->opened[0] / "project.json"));
     EXPECT_EQ(stream->poll(), AIRecordingEvent::finished(presenter->opened[0], std::nullopt));
+}
+
+TEST_F(Coordinator, StopsWhenTheRecordedDisplayIsGoneForTwoSeconds) {
+    startAreaTake();
+    // A display that comes back in time keeps the take.
+    online = {2};
+    coordinator->checkRecordedDisplay();
+    QTest::qWait(500);
+    online = {1, 2};
+    QTest::qWait(2000);
+    EXPECT_EQ(coordinator->phase(), Phase::recording);
+    // Another display going away changes nothing.
+    online = {1};
+    coordinator->checkRecordedDisplay();
+    QTest::qWait(2300);
+    EXPECT_EQ(coordinator->phase(), Phase::recording);
+    online = {2};
+    coordinator->checkRecordedDisplay();
+    ASSERT_TRUE(waitWithEvents([&] { return coordinator->phase() != Phase::recording; }, 4s));
+    waitIdle();
+    ASSERT_EQ(presenter->alerts.size(), 1u);
+    EXPECT_EQ(presenter->alerts[0].message,
+              "Tavrin stopped recording because the display you were recording was disconnected. What was recorded "
+              "up to then is saved.");
+    EXPECT_EQ(presenter->opened.size(), 1u);
+}
+
+TEST_F(Coordinator, CoversTheScreenAroundTheRecordedAreaAndKeepsTheCoverOutOfTheTake) {
+    auto backend = std::make_shared<LinuxCaptureBackend>();
+    RecordingServices own = services;
+    own.makeRecorder = [backend] { return std::make_unique<ScreenRecorder>(*backend); };
+    makeCoordinator(own);
+    coordinator->setHighlightRecordedArea(true);
+    coordinator->setShowTavrinWindows(true);
+    // The area on the side display: only that display is dimmed.
+    coordinator->setPickedArea(Rect(2100, 200, 400, 300), 2);
+    coordinator->startArea(0);
+    ASSERT_TRUE(waitWithEvents([&] { return coordinator->hasStarted(); }, 15s));
+    FloatingPanel* cover = coordinator->cover();
+    ASSERT_NE(cover, nullptr);
+    EXPECT_EQ(cover->geometry(), QRect(1920, 0, 1280, 1080));
+    EXPECT_TRUE(cover->isVisible());
+    const QImage picture = cover->grab().toImage();
+    // Dimmed around the hole, clear inside it.
+    EXPECT_EQ(qAlpha(picture.pixel(50, 50)), qRound(0.4 * 255));
+    EXPECT_EQ(qAlpha(picture.pixel(180 + 200, 200 + 150)), 0);
+    // Tavrin's windows are recorded, but not the cover.
+    ASSERT_TRUE(backend->resolved());
+    const std::vector<std::uint32_t> hidden = backend->resolved()->hiddenWindowIDs;
+    EXPECT_NE(std::find(hidden.begin(), hidden.end(), static_cast<std::uint32_t>(cover->winId())), hidden.end());
+    coordinator->stopRecording();
+    waitIdle();
+    EXPECT_EQ(coordinator->cover(), nullptr);
+}
+
+TEST_F(Coordinator, SettingsAreWrittenOnEveryAssignment) {
+    coordinator->setMicrophoneID(std::string("usb-mic"));
+    EXPECT_EQ(defaults->value("microphoneDeviceId").toString(), "usb-mic");
+    coordinator->setMicrophoneID(std::nullopt);
+    EXPECT_FALSE(defaults->contains("microphoneDeviceId"));
+    coordinator->setSystemAudio(SystemAudioChoice::apps({}));
+    EXPECT_EQ(defaults->value("systemAudio").toString(), "apps:");
+    coordinator->setCountdownSeconds(5);
+    coordinator->setMaxCameraHeight(720);
+    coordinator->setHideDockIconWhileRecording(false);
+    int notified = 0;
+    QObject::connect(coordinator.get(), &RecordingCoordinator::changed, [&] { ++notified; });
+    // The same value writes the key again but tells nobody.
+    defaults->remove("recordingCountdownSeconds");
+    coordinator->setCountdownSeconds(5);
+    EXPECT_EQ(notified, 0);
+    EXPECT_EQ(defaults->value("recordingCountdownSeconds").toInt(), 5);
+    // A new coordinator reads them back.
+    makeCoordinator(services);
+    EXPECT_EQ(coordinator->settings().countdownSeconds, 5);
+    EXPECT_EQ(coordinator->settings().maxCameraHeight, 720);
+    EXPECT_FALSE(coordinator->settings().hideDockIconWhileRecording);
+    EXPECT_EQ(coordinator->settings().systemAudio, SystemAudioChoice::apps({}));
+    EXPECT_FALSE(coordinator->settings().microphoneID);
+}
+
+TEST_F(Coordinator, AsksForInputsInOrderAndRefusesAScreenTakeWithoutPermission) {
+    std::vector<std::string> asked;
+    std::mutex mutex;
+    PermissionSystem system = allowedEverything();
+    auto status = std::make_shared<std::map<MediaType, MediaAuthorization>>();
+    (*status)[MediaType::audio] = MediaAuthorization::notDetermined;
+    (*status)[MediaType::video] = MediaAuthorization::notDetermined;
+    system.mediaStatus = [status, &mutex](MediaType type) {
+        std::lock_guard lock(mutex);
+        return status->at(type);
+    };
+    system.mediaRequest = [status, &asked, &mutex](MediaType type) {
+        std::lock_guard lock(mutex);
+        asked.push_back(type == MediaType::audio ? "microphone" : "camera");
+        // The person refuses the camera.
+        (*status)[type] = type == MediaType::audio ? MediaAuthorization::authorized : MediaAuthorization::denied;
+        return type == MediaType::audio;
+    };
+    bool screenAllowed = false;
+    system.screenPreflight = [&] { return screenAllowed; };
+    RecordingServices changed = services;
+    changed.permissions = system;
+    changed.cameras = [] { return std::vector<CaptureDeviceInfo>{{"/dev/video7", "Desk Camera"}}; };
+    makeCoordinator(changed);
+    coordinator->setRecordMicrophone(true);
+    coordinator->setRecordCamera(true);
+    EXPECT_EQ(coordinator->access(PermissionKind::microphone), InputAccess::needsAccess);
+    EXPECT_EQ(coordinator->access(PermissionKind::camera), InputAccess::needsAccess);
+
+    // Without screen recording: both inputs are asked for, one after the other, then the start is refused.
+    coordinator->setPickedArea(Rect(100, 100, 320, 240), 1);
+    coordinator->startArea(0);
+    ASSERT_TRUE(waitWithEvents([&] { return !coordinator->isPreparing(); }));
+    EXPECT_EQ(asked, (std::vector<std::string>{"microphone", "camera"}));
+    EXPECT_EQ(coordinator->phase(), Phase::idle);
+    ASSERT_EQ(presenter->alerts.size(), 1u);
+    EXPECT_EQ(presenter->alerts[0],
+              (RecordingPresenter::Alert{"Tavrin can’t record your screen",
+                                         "Allow Tavrin in System Settings › Privacy & Security, then try again.",
+                                         {"Open System Settings", "Close"}}));
+    EXPECT_EQ(coordinator->access(PermissionKind::camera), InputAccess::denied);
+    EXPECT_EQ(coordinator->access(PermissionKind::microphone), InputAccess::ready);
+
+    // With it, the take records the microphone but not the refused camera; nothing is asked again.
+    screenAllowed = true;
+    presenter->answer = 1;
+    coordinator->startArea(0);
+    ASSERT_TRUE(waitWithEvents([&] { return coordinator->hasStarted(); }, 15s));
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_NE(coordinator->recorder()->microphoneWriter(), nullptr);
+    EXPECT_EQ(coordinator->recorder()->cameraWriter(), nullptr);
+    coordinator->stopRecording();
+    waitIdle();
+    // The camera menu's check of a refused camera explains how to allow it.
+    coordinator->verifyPermission(PermissionKind::camera);
+    EXPECT_EQ(presenter->alerts.back().title, "Tavrin can’t use your webcam");
+    EXPECT_EQ(presenter->alerts.back().buttons.back(), "Cancel");
 }
 
 // The AI control server's share of the flow, as a test double: a start request begins an AI take, a stop
