@@ -11,6 +11,7 @@
 #include "TavrinCore/Recording/RecordingPhase.h"
 #include "TavrinCore/Recording/RecordingSafety.h"
 #include "TavrinCore/Recording/RecordingSettings.h"
+#include "TavrinCore/Recording/SizeMenus.h"
 #include "TavrinCore/Recording/TakeClock.h"
 #include "TavrinCore/Recording/TakeOptions.h"
 
@@ -327,6 +328,102 @@ TEST(RecordingEventHub, EverySubscriberGetsEveryEventOnce) {
     EXPECT_EQ(hub.subscriberCount(), 2u);
     removals.front()();
     EXPECT_EQ(hub.subscriberCount(), 1u);
+}
+
+}  // namespace
+}  // namespace tavrin
+
+namespace tavrin {
+namespace {
+
+// The titles, checks and enabled states of a menu, one line per entry, submenus indented.
+std::vector<std::string> outline(const std::vector<SizeMenuEntry>& entries, const std::string& indent = "") {
+    std::vector<std::string> lines;
+    for (const SizeMenuEntry& entry : entries) {
+        switch (entry.kind) {
+            case SizeMenuEntry::Kind::separator:
+                lines.push_back(indent + "---");
+                break;
+            case SizeMenuEntry::Kind::header:
+                lines.push_back(indent + "# " + entry.title);
+                break;
+            case SizeMenuEntry::Kind::item:
+            case SizeMenuEntry::Kind::submenu:
+                lines.push_back(indent + (entry.checked ? "[x] " : "[ ] ") + entry.title +
+                                (entry.enabled ? "" : " (off)"));
+                break;
+        }
+        for (const std::string& line : outline(entry.entries, indent + "  ")) {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+const SizeMenuEntry& find(const std::vector<SizeMenuEntry>& entries, const std::string& title) {
+    for (const SizeMenuEntry& entry : entries) {
+        if (entry.title == title) {
+            return entry;
+        }
+    }
+    throw std::runtime_error("no entry " + title);
+}
+
+TEST(SizeMenus, PresetsOnAFullHDDisplay) {
+    const auto entries = SizeMenus::presets(Size(1280, 720), Size(1920, 1080));
+    const std::vector<std::string> lines = outline(entries);
+    ASSERT_GE(lines.size(), 8u);
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 8),
+              (std::vector<std::string>{"[x] 1280 × 720", "[ ] 1920 × 1080", "[ ] 2560 × 1440 (off)", "---",
+                                        "[ ] 16:9 Landscape", "  [ ] Fit to Screen", "  ---", "  [x] 1280 × 720"}));
+    // The groups are never checked, also when they hold the current size.
+    EXPECT_FALSE(find(entries, "16:9 Landscape").checked);
+    EXPECT_EQ(find(find(entries, "16:9 Landscape").entries, "Fit to Screen").size, Size(1920, 1080));
+    EXPECT_EQ(find(find(entries, "1:1 Square").entries, "Fit to Screen").size, Size(1080, 1080));
+    EXPECT_EQ(find(entries, "1920 × 1080").action, SizeMenuEntry::Action::apply);
+    // No display: nothing fits.
+    for (const SizeMenuEntry& entry : SizeMenus::presets(std::nullopt, Size(0, 0))) {
+        if (entry.kind == SizeMenuEntry::Kind::item) {
+            EXPECT_FALSE(entry.enabled) << entry.title;
+        }
+    }
+    const auto window = SizeMenus::windowPresets(Size(1920, 1080), Size(1920, 1055));
+    EXPECT_EQ(outline(window)[0], "# Resize window");
+    EXPECT_EQ(outline(window)[2], "[x] 1920 × 1080 (off)");
+}
+
+TEST(SizeMenus, SavedSizes) {
+    EXPECT_EQ(outline(SizeMenus::saved({}, Size(400, 300))),
+              (std::vector<std::string>{"[ ] No saved sizes (off)", "---", "[ ] Save Current Size"}));
+    EXPECT_EQ(outline(SizeMenus::saved({}, std::nullopt)),
+              (std::vector<std::string>{"[ ] No saved sizes (off)", "---", "[ ] Save Current Size (off)"}));
+    const std::vector<Size> saved{Size(1280.6, 720.4), Size(400, 300), Size(1280, 720)};
+    EXPECT_EQ(outline(SizeMenus::saved(saved, Size(400, 300))),
+              (std::vector<std::string>{"[ ] 1280 × 720", "[x] 400 × 300", "[ ] 1280 × 720", "---",
+                                        "[ ] Save Current Size (off)", "[ ] Delete Saved Sizes",
+                                        "  [ ] Delete 1280 × 720", "  [ ] Delete 400 × 300",
+                                        "  [ ] Delete 1280 × 720"}));
+    const auto withFraction = SizeMenus::saved(saved, Size(1280.6, 720.4));
+    EXPECT_TRUE(withFraction[0].checked);
+    EXPECT_FALSE(withFraction[2].checked);
+    EXPECT_EQ(find(withFraction, "Save Current Size").action, SizeMenuEntry::Action::save);
+    EXPECT_EQ(SizeMenus::removing({Size(1280, 720), Size(400, 300), Size(1280, 720)}, Size(1280, 720)),
+              std::vector<Size>{Size(400, 300)});
+}
+
+TEST(SizeMenus, RemembersAndRestoresTheArea) {
+    EXPECT_EQ(SizeMenus::rectText(Rect(100, 200.5, 300, 400)), "{{100, 200.5}, {300, 400}}");
+    EXPECT_EQ(SizeMenus::rectFromText("{{100, 200.5}, {300, 400}}"), Rect(100, 200.5, 300, 400));
+    EXPECT_EQ(SizeMenus::rectFromText("{{-10, 2e1}, {3, 4}}"), Rect(-10, 20, 3, 4));
+    EXPECT_EQ(SizeMenus::rectFromText("{{1, 2}, {3}}"), std::nullopt);
+    EXPECT_FALSE(SizeMenus::isRemembered(Rect(0, 0, 149, 400)));
+    EXPECT_TRUE(SizeMenus::isRemembered(Rect(0, 0, 150, 150)));
+    const Rect display(1920, 0, 1280, 1080);
+    EXPECT_EQ(SizeMenus::restoredArea("{{3000, 100.4}, {400, 300}}", display), Rect(3000, 100, 200, 301));
+    // Clipped below the minimum, off the display, or with the display gone: nothing.
+    EXPECT_EQ(SizeMenus::restoredArea("{{3100, 100}, {400, 300}}", display), std::nullopt);
+    EXPECT_EQ(SizeMenus::restoredArea("{{0, 100}, {400, 300}}", display), std::nullopt);
+    EXPECT_EQ(SizeMenus::restoredArea("{{2000, 100}, {400, 300}}", std::nullopt), std::nullopt);
 }
 
 }  // namespace
