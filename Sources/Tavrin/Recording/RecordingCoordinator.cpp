@@ -49,6 +49,7 @@ RecordingCoordinator::RecordingCoordinator(RecordingServices services, Recording
       settings_(RecordingSettings::read(defaults)),
       cameraPreview_(std::make_unique<CameraPreviewController>()),
       levelMonitor_(std::make_unique<MicrophoneLevelMonitor>(services_.permissions)) {
+    loadSavedAreaSizes();
     cameraPreview_->isCapturable = settings_.showTavrinWindows;
     cameraPreview_->onHide = [self = QPointer(this)] {
         if (self) {

@@ -17,6 +17,7 @@
 
 #include "Tavrin/Capture/CaptureSources.h"
 #include "Tavrin/Recording/CaptureCountdown.h"
+#include "Tavrin/Recording/FloatingPanel.h"
 #include "Tavrin/Recording/RecordingPresenter.h"
 #include "TavrinCore/AI/AIRecordTarget.h"
 #include "TavrinCore/Capture/CaptureBackend.h"
@@ -30,6 +31,7 @@
 #include "TavrinCore/Recording/RecordingEvents.h"
 #include "TavrinCore/Recording/RecordingPhase.h"
 #include "TavrinCore/Recording/RecordingSettings.h"
+#include "TavrinCore/Recording/SizeMenus.h"
 #include "TavrinCore/Recording/TakeClock.h"
 #include "TavrinCore/Recording/TakeOptions.h"
 
@@ -174,6 +176,15 @@ public:
     void setPickedArea(std::optional<Rect> area, std::optional<std::uint32_t> displayID);
     const std::optional<Rect>& pickedArea() const { return pickedArea_; }
     void beginCaptureNow();
+
+    // Size presets of the picked area and the sizes the user saved ("recordingWindowSizePresets").
+    std::vector<MenuEntry> areaPresetEntries();
+    std::vector<MenuEntry> savedSizeEntries();
+    const std::vector<Size>& savedAreaSizes() const { return savedAreaSizes_; }
+    void setSavedAreaSizes(std::vector<Size> sizes);
+    // Keeps the picked area across launches ("recordingLastArea", "recordingLastAreaDisplay") and puts it back.
+    void rememberArea();
+    void restoreArea();
     // A take asked for by an AI client; gives the refusal, or none when the start is under way.
     std::optional<std::string> startForAI(const AIRecordTarget& target, std::int64_t countdown, const UUID& token,
                                           const AIInputOverride& inputs,
@@ -245,6 +256,10 @@ private:
     void stopSafetyChecks();
     void observeInterruptions();
     TakeInputs takeInputs() const;
+    std::optional<Rect> displayBounds(std::uint32_t displayID) const;
+    void applyAreaSize(Size size);
+    void loadSavedAreaSizes();
+    std::vector<MenuEntry> menuEntries(const std::vector<SizeMenuEntry>& entries);
     std::vector<std::string> deviceIDs(const std::vector<CaptureDeviceInfo>& devices) const;
     void alert(const std::string& title, const std::string& message);
     // Stores the value and tells observers, only when it differs.
@@ -268,6 +283,7 @@ private:
     std::optional<Mode> mode_;
     std::optional<Rect> pickedArea_;
     std::optional<std::uint32_t> pickedAreaDisplayID_;
+    std::vector<Size> savedAreaSizes_;
     std::unique_ptr<CameraPreviewController> cameraPreview_;
     double micLevel_ = 0;
     std::int64_t inputsRevision_ = 0;

@@ -179,8 +179,11 @@ void RecordingCoordinator::startWindow(const CapturableWindow& window, std::opti
 }
 
 void RecordingCoordinator::setPickedArea(std::optional<Rect> area, std::optional<std::uint32_t> displayID) {
-    pickedArea_ = area;
-    pickedAreaDisplayID_ = displayID;
+    if (pickedArea_ != area || pickedAreaDisplayID_ != displayID) {
+        pickedArea_ = area;
+        pickedAreaDisplayID_ = displayID;
+        Q_EMIT changed();
+    }
 }
 
 void RecordingCoordinator::startArea(std::optional<int> countdown, bool remember) {
@@ -189,7 +192,9 @@ void RecordingCoordinator::startArea(std::optional<int> countdown, bool remember
         presenter_.playSound("beep");
         return;
     }
-    (void)remember;
+    if (remember) {
+        rememberArea();
+    }
     isPreparing_ = true;
     prepare(CaptureTarget::areaOf(*pickedAreaDisplayID_, *pickedArea_), "Area", *pickedArea_, countdown, false);
 }

@@ -584,3 +584,60 @@ TEST_F(Coordinator, AnAITakeReportsItsEndOverTheControlSocket) {
 
 }  // namespace
 }  // namespace tavrin
+
+namespace tavrin {
+namespace {
+
+// Runs the action of the menu item with the title, looking into submenus.
+bool choose(const std::vector<MenuEntry>& entries, const QString& title) {
+    for (const MenuEntry& entry : entries) {
+        if (const auto* item = std::get_if<MenuEntry::Item>(&entry.value); item && item->title == title) {
+            if (!item->action || !item->enabled) {
+                return false;
+            }
+            item->action();
+            return true;
+        }
+        if (const auto* submenu = std::get_if<MenuEntry::Submenu>(&entry.value); submenu && choose(submenu->entries, title)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(Coordinator, AreaSizesApplySaveAndComeBack) {
+    coordinator->setPickedArea(Rect(100, 100, 400, 300), 1);
+    // A preset is placed around the area's centre, inside the display.
+    ASSERT_TRUE(choose(coordinator->areaPresetEntries(), "1280 × 720"));
+    EXPECT_EQ(coordinator->pickedArea(), Rect(0, 0, 1280, 720));
+    EXPECT_FALSE(choose(coordinator->areaPresetEntries(), "2560 × 1440"));
+    ASSERT_TRUE(choose(coordinator->areaPresetEntries(), "Fit to Screen"));
+    EXPECT_EQ(coordinator->pickedArea(), Rect(0, 0, 1920, 1080));
+    coordinator->setPickedArea(Rect(100, 100, 400, 300), 1);
+    ASSERT_TRUE(choose(coordinator->savedSizeEntries(), "Save Current Size"));
+    // The same size can't be saved twice.
+    EXPECT_FALSE(choose(coordinator->savedSizeEntries(), "Save Current Size"));
+    coordinator->setPickedArea(Rect(100, 100, 640, 480), 1);
+    ASSERT_TRUE(choose(coordinator->savedSizeEntries(), "Save Current Size"));
+    EXPECT_EQ(coordinator->savedAreaSizes(), (std::vector<Size>{Size(400, 300), Size(640, 480)}));
+    ASSERT_TRUE(choose(coordinator->savedSizeEntries(), "400 × 300"));
+    EXPECT_EQ(coordinator->pickedArea(), Rect(220, 190, 400, 300));
+    // The area is remembered when a take of it starts, and comes back in a new run.
+    coordinator->rememberArea();
+    ASSERT_TRUE(choose(coordinator->savedSizeEntries(), "Delete 640 × 480"));
+    makeCoordinator(services);
+    EXPECT_EQ(coordinator->savedAreaSizes(), std::vector<Size>{Size(400, 300)});
+    EXPECT_EQ(coordinator->pickedArea(), std::nullopt);
+    coordinator->restoreArea();
+    EXPECT_EQ(coordinator->pickedArea(), Rect(220, 190, 400, 300));
+    // Unreadable saved sizes are skipped.
+    defaults->setValue("recordingWindowSizePresets", QVariantList{QVariantList{1280.0, 720.0}, QVariantList{5.0},
+                                                                  QString("x"), QVariantList{1280.0, 720.0}});
+    makeCoordinator(services);
+    EXPECT_EQ(coordinator->savedAreaSizes(), (std::vector<Size>{Size(1280, 720), Size(1280, 720)}));
+    ASSERT_TRUE(choose(coordinator->savedSizeEntries(), "Delete 1280 × 720"));
+    EXPECT_TRUE(coordinator->savedAreaSizes().empty());
+}
+
+}  // namespace
+}  // namespace tavrin
