@@ -115,6 +115,7 @@ const std::map<std::string, Drawing, std::less<>>& drawings() {
              g.fill(roundRect(QRectF(5, 7, 10, 7.5), 1.5));
              g.fill(roundRect(QRectF(8, 5.8, 4, 2), 0.8));
          }},
+        {"stop.fill", [](const Glyph& g) { g.fill(roundRect(QRectF(3.5, 3.5, 13, 13), 2.5)); }},
         {"video.fill", [](const Glyph& g) { g.fill(videoBody()); }},
         {"video.slash",
          [](const Glyph& g) {

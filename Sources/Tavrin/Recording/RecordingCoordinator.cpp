@@ -74,6 +74,8 @@ RecordingCoordinator::~RecordingCoordinator() {
         }
     }
     countdown_.clear();
+    widget_.reset();
+    cover_.reset();
     for (auto& job : jobs_) {
         job->thread.join();
     }
@@ -256,7 +258,10 @@ void RecordingCoordinator::finishUI() {
     clock_.reset();
     pendingTarget_.reset();
     recordedRect_.reset();
-    Q_EMIT widgetHidden();
+    if (widget_) {
+        widget_->orderOut();
+    }
+    assign(isWidgetRevealed_, false);
     hideCover();
     updateCameraPreview();
     Q_EMIT changed();

@@ -212,8 +212,9 @@ public:
     void refreshMicrophone();
     void updateCameraPreview();
 
-    // A Tavrin window an AI take's own-window choice keeps out: the widget, when it is shown.
-    std::function<std::optional<std::uint32_t>()> widgetWindowID;
+    // The recording widget's panel, made by the first take and kept.
+    FloatingPanel* widget() const { return widget_.get(); }
+    bool isWidgetRevealed() const { return isWidgetRevealed_; }
 
 Q_SIGNALS:
     // Any observed field changed.
@@ -226,9 +227,6 @@ Q_SIGNALS:
     void recordingEvent(const AIRecordingEvent& event);
     // The bar was put away for a capture.
     void barHidden();
-    // A take began capturing (the recording widget shows) or its interface was put away.
-    void widgetShown();
-    void widgetHidden();
 
 private:
     struct Job;
@@ -250,6 +248,7 @@ private:
     void finishStop(const std::shared_ptr<ScreenRecorder>& recorder, const std::filesystem::path& package,
                     const std::string& source, std::int64_t seconds, std::optional<std::string> reason, bool quietly);
     void endTake(const std::shared_ptr<ScreenRecorder>& recorder);
+    void showWidget();
     void showCover(const Rect& rect);
     void hideCover();
     void startSafetyChecks();
@@ -299,6 +298,8 @@ private:
     QTimer safetyTimer_;
     std::int64_t safetyTicks_ = 0;
     std::unique_ptr<FloatingPanel> cover_;
+    std::unique_ptr<FloatingPanel> widget_;
+    bool isWidgetRevealed_ = false;
     RecordingEventHub events_;
     AIInputOverride inputOverride_;
     std::optional<UUID> aiToken_;

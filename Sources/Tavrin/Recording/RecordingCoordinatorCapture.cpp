@@ -75,8 +75,8 @@ TakeInputs RecordingCoordinator::takeInputs() const {
     if (cover_) {
         inputs.ownWindows.cover = static_cast<std::uint32_t>(cover_->winId());
     }
-    if (widgetWindowID) {
-        inputs.ownWindows.widget = widgetWindowID();
+    if (widget_ && widget_->isVisible()) {
+        inputs.ownWindows.widget = static_cast<std::uint32_t>(widget_->winId());
     }
     return inputs;
 }
@@ -269,7 +269,7 @@ void RecordingCoordinator::beginCaptureNow() {
 
 void RecordingCoordinator::capture(const CaptureTarget& target, const std::string& name) {
     clock_.reset();
-    Q_EMIT widgetShown();
+    showWidget();
     if (settings_.highlightRecordedArea && recordedRect_ && !recordedRect_->isEmpty()) {
         showCover(*recordedRect_);
     }

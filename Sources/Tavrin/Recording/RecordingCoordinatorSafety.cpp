@@ -11,6 +11,7 @@
 #include "Tavrin/Recording/CameraPreview.h"
 #include "Tavrin/Recording/FloatingPanel.h"
 #include "Tavrin/Recording/RecordingCoordinator.h"
+#include "Tavrin/Recording/RecordingWidget.h"
 #include "Tavrin/Recording/SleepWatcher.h"
 #include "TavrinCore/Capture/DiskSpace.h"
 #include "TavrinCore/Diagnostics/DiagnosticsLog.h"
@@ -132,6 +133,39 @@ void RecordingCoordinator::safetyTick() {
     if (RecordingSafety::mustStopForDisk(free)) {
         qCCritical(recordingLog, "Stopping: %lld bytes free", static_cast<long long>(*free));
         stopRecording(RecordingSafety::diskFullReason(*free), false);
+    }
+}
+
+// The recording widget
+
+void RecordingCoordinator::showWidget() {
+    if (!widget_) {
+        widget_ = RecordingWidgetPanel::make(*this);
+        Q_EMIT changed();
+    }
+    const QSize size = widget_->fittingContentSize();
+    const std::vector<QScreen*> screens = ScreenSpace::screens();
+    QScreen* screen = nullptr;
+    if (recordedRect_) {
+        for (QScreen* candidate : screens) {
+            if (ScreenSpace::globalFrame(candidate).intersects(*recordedRect_)) {
+                screen = candidate;
+                break;
+            }
+        }
+    }
+    if (!screen) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    if (screen) {
+        const QRect bounds = screen->geometry();
+        const int bottom = bounds.bottom() + 1 - 56 + static_cast<int>(widget_->glassMargin());
+        widget_->setGeometry(QRect(bounds.center().x() + 1 - size.width() / 2, bottom - size.height(), size.width(),
+                                   size.height()));
+    }
+    if (!widget_->isVisible()) {
+        widget_->orderFrontRegardless();
+        assign(isWidgetRevealed_, true);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 namespace tavrin {
 
@@ -22,6 +23,9 @@ public:
     bool isSegmentRunning() const { return segmentStartMs_.has_value(); }
 
     bool operator==(const TakeClock&) const = default;
+
+    // The clock text of the seconds (truncated): "9:59", "10:00", "1:00:00", "10:00:00".
+    static std::string format(double seconds);
 
 private:
     double elapsedBeforePause_ = 0;

@@ -14,6 +14,8 @@
 #include "Tavrin/Recording/DesktopRecordingPresenter.h"
 #include "Tavrin/Recording/FloatingPanel.h"
 #include "Tavrin/Recording/RecordingCoordinator.h"
+#include "Tavrin/Recording/RecordingWidget.h"
+#include "Tavrin/Recording/BarButtons.h"
 #include "Tavrin/Recording/SleepWatcher.h"
 #include "TavrinCore/AI/AIControlClient.h"
 #include "TavrinCore/AI/AIControlListener.h"
@@ -637,6 +639,43 @@ TEST_F(Coordinator, AreaSizesApplySaveAndComeBack) {
     EXPECT_EQ(coordinator->savedAreaSizes(), (std::vector<Size>{Size(1280, 720), Size(1280, 720)}));
     ASSERT_TRUE(choose(coordinator->savedSizeEntries(), "Delete 1280 × 720"));
     EXPECT_TRUE(coordinator->savedAreaSizes().empty());
+}
+
+}  // namespace
+}  // namespace tavrin
+
+namespace tavrin {
+namespace {
+
+TEST_F(Coordinator, TheWidgetShowsTheTakeAtTheBottomOfTheRecordedDisplay) {
+    coordinator->setPickedArea(Rect(2100, 200, 400, 300), 2);
+    coordinator->startArea(0);
+    ASSERT_TRUE(waitWithEvents([&] { return coordinator->hasStarted(); }, 15s));
+    FloatingPanel* widget = coordinator->widget();
+    ASSERT_NE(widget, nullptr);
+    EXPECT_TRUE(widget->isVisible());
+    EXPECT_TRUE(coordinator->isWidgetRevealed());
+    // Centred on the side display, its glass 56 points above the bottom.
+    const QRect frame = widget->geometry();
+    EXPECT_NEAR(frame.center().x(), 1920 + 640, 1);
+    EXPECT_EQ(frame.bottom() + 1 - int(widget->glassMargin()), 1080 - 56);
+    RecordingWidgetView* view = RecordingWidgetPanel::view(*widget);
+    ASSERT_NE(view, nullptr);
+    recordFor(1.1);
+    ASSERT_TRUE(waitWithEvents([&] { return view->stopPill()->text() == "0:01"; }));
+    view->pauseButton()->click();
+    EXPECT_EQ(coordinator->phase(), Phase::paused);
+    QTest::qWait(600);
+    EXPECT_EQ(view->pauseButton()->symbol(), "play.fill");
+    view->pauseButton()->click();
+    EXPECT_EQ(coordinator->phase(), Phase::recording);
+    view->stopPill()->click();
+    EXPECT_TRUE(view->workingRow()->isVisible());
+    EXPECT_FALSE(view->mainRow()->isVisible());
+    waitIdle();
+    EXPECT_FALSE(widget->isVisible());
+    EXPECT_FALSE(coordinator->isWidgetRevealed());
+    EXPECT_EQ(presenter->opened.size(), 1u);
 }
 
 }  // namespace

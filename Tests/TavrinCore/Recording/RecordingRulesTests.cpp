@@ -65,6 +65,15 @@ TEST(TakeClock, CountsRecordedTimeAcrossPauses) {
     EXPECT_FALSE(clock.isSegmentRunning());
 }
 
+TEST(TakeClock, FormatsTheClockText) {
+    const std::pair<double, const char*> cases[] = {{0, "0:00"},         {59.9, "0:59"},       {599, "9:59"},
+                                                    {600, "10:00"},      {3599, "59:59"},      {3600, "1:00:00"},
+                                                    {3661, "1:01:01"},   {36000, "10:00:00"}};
+    for (const auto& [seconds, text] : cases) {
+        EXPECT_EQ(TakeClock::format(seconds), text) << seconds;
+    }
+}
+
 class SettingsFile : public ::testing::Test {
 protected:
     QTemporaryDir folder;
