@@ -13,6 +13,8 @@
 #include "Tavrin/Recording/CameraPreview.h"
 #include "Tavrin/Recording/FloatingPanel.h"
 #include "Tavrin/Recording/MicrophoneLevelMonitor.h"
+#include "Tavrin/Recording/RecordingBarModel.h"
+#include "Tavrin/Recording/TargetPicker.h"
 #include "Tavrin/Recording/SleepWatcher.h"
 #include "TavrinCore/Diagnostics/AnalyticsErrorInfo.h"
 #include "TavrinCore/Diagnostics/DiagnosticsLog.h"
@@ -76,6 +78,8 @@ RecordingCoordinator::~RecordingCoordinator() {
     countdown_.clear();
     widget_.reset();
     cover_.reset();
+    bar_.reset();
+    picker_.reset();
     for (auto& job : jobs_) {
         job->thread.join();
     }
@@ -229,7 +233,7 @@ void RecordingCoordinator::finishStop(const std::shared_ptr<ScreenRecorder>& rec
             emitEvent(AIRecordingEvent::finished(package, token));
             finishUI();
             if (presenter_.prefersRecordingCards()) {
-                setBarVisible(false);
+                closeBar();
                 if (!presenter_.showRecordingCard(package)) {
                     presenter_.openProject(package);
                 }
@@ -365,6 +369,7 @@ void RecordingCoordinator::cancelCountdown() {
     countdown_.clear();
     pendingTarget_.reset();
     setMode(std::nullopt);
+    layoutBar(false);
     const std::optional<UUID> token = aiToken_;
     aiToken_.reset();
     emitEvent(AIRecordingEvent::endedWithoutProject(token));

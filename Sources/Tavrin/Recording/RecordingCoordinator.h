@@ -36,11 +36,15 @@
 #include "TavrinCore/Recording/TakeOptions.h"
 
 class QDBusConnection;
+class QScreen;
 class QSettings;
 
 namespace tavrin {
 
 class CameraPreviewController;
+class RecordingBarModel;
+class TargetPicker;
+struct PickerChoice;
 class FloatingPanel;
 class MicrophoneLevelMonitor;
 class SleepWatcher;
@@ -174,7 +178,20 @@ public:
     void startDevice(const CaptureDeviceInfo& device);
     // The picker's area (global display space) and its display.
     void setPickedArea(std::optional<Rect> area, std::optional<std::uint32_t> displayID);
-    const std::optional<Rect>& pickedArea() const { return pickedArea_; }
+    const std::optional<Rect>& pickedArea() const;
+    const std::optional<std::uint32_t>& pickedAreaDisplayID() const;
+
+    // The recording bar and the target picker.
+    TargetPicker& picker() const;
+    FloatingPanel* bar() const { return bar_.get(); }
+    RecordingBarModel& barModel() { return *barModel_; }
+    void showBar(std::optional<Mode> mode = std::nullopt);
+    void closeBar();
+    void toggleMode(Mode mode);
+    void dismissStep();
+    void layoutBar(bool recenter);
+    // The bar's keys: 1, 2 and 3 choose a mode, Return skips the countdown.
+    bool handleBarKey(int key, Qt::KeyboardModifiers modifiers);
     void beginCaptureNow();
 
     // Size presets of the picked area and the sizes the user saved ("recordingWindowSizePresets").
@@ -257,6 +274,10 @@ private:
     TakeInputs takeInputs() const;
     std::optional<Rect> displayBounds(std::uint32_t displayID) const;
     void applyAreaSize(Size size);
+    void applyMode(std::optional<Mode> mode);
+    void syncBarModel();
+    QWidget* pickerControls(const PickerChoice& choice, QWidget* parent);
+    std::optional<QPointF> savedBarPosition() const;
     void loadSavedAreaSizes();
     std::vector<MenuEntry> menuEntries(const std::vector<SizeMenuEntry>& entries);
     std::vector<std::string> deviceIDs(const std::vector<CaptureDeviceInfo>& devices) const;
@@ -280,8 +301,11 @@ private:
 
     bool isBarVisible_ = false;
     std::optional<Mode> mode_;
-    std::optional<Rect> pickedArea_;
-    std::optional<std::uint32_t> pickedAreaDisplayID_;
+    mutable std::unique_ptr<TargetPicker> picker_;
+    std::unique_ptr<RecordingBarModel> barModel_;
+    std::unique_ptr<FloatingPanel> bar_;
+    QScreen* barScreen_ = nullptr;
+    bool isLayingOutBar_ = false;
     std::vector<Size> savedAreaSizes_;
     std::unique_ptr<CameraPreviewController> cameraPreview_;
     double micLevel_ = 0;

@@ -7,6 +7,8 @@
 #include "Tavrin/Recording/FloatingPanel.h"
 #include "Tavrin/Recording/MicrophoneLevelMonitor.h"
 #include "Tavrin/Recording/RecordingCoordinator.h"
+#include "Tavrin/Recording/RecordingBarModel.h"
+#include "Tavrin/Recording/TargetPicker.h"
 #include "TavrinCore/Diagnostics/AnalyticsErrorInfo.h"
 #include "TavrinCore/Diagnostics/DiagnosticsLog.h"
 #include "TavrinCore/Recording/RecordingSafety.h"
@@ -179,16 +181,14 @@ void RecordingCoordinator::startWindow(const CapturableWindow& window, std::opti
 }
 
 void RecordingCoordinator::setPickedArea(std::optional<Rect> area, std::optional<std::uint32_t> displayID) {
-    if (pickedArea_ != area || pickedAreaDisplayID_ != displayID) {
-        pickedArea_ = area;
-        pickedAreaDisplayID_ = displayID;
-        Q_EMIT changed();
-    }
+    // The display first: the picker keeps an area only with its display.
+    picker().model().setAreaDisplayID(displayID);
+    picker().model().setArea(area);
 }
 
 void RecordingCoordinator::startArea(std::optional<int> countdown, bool remember) {
-    if (!pickedArea_ || !pickedAreaDisplayID_ || pickedArea_->width() < minimumAreaSide ||
-        pickedArea_->height() < minimumAreaSide) {
+    if (!pickedArea() || !pickedAreaDisplayID() || pickedArea()->width() < minimumAreaSide ||
+        pickedArea()->height() < minimumAreaSide) {
         presenter_.playSound("beep");
         return;
     }
@@ -196,7 +196,7 @@ void RecordingCoordinator::startArea(std::optional<int> countdown, bool remember
         rememberArea();
     }
     isPreparing_ = true;
-    prepare(CaptureTarget::areaOf(*pickedAreaDisplayID_, *pickedArea_), "Area", *pickedArea_, countdown, false);
+    prepare(CaptureTarget::areaOf(*pickedAreaDisplayID(), *pickedArea()), "Area", *pickedArea(), countdown, false);
 }
 
 void RecordingCoordinator::startDevice(const CaptureDeviceInfo& device) {
@@ -238,6 +238,9 @@ void RecordingCoordinator::begin(const CaptureTarget& target, const std::string&
     const std::int64_t seconds = countdown ? *countdown : settings_.countdownSeconds;
     pendingTarget_ = PendingTarget{target, name, rect};
     Q_EMIT changed();
+    if (picker_) {
+        picker_->setMode(std::nullopt);
+    }
     if (seconds < 1) {
         beginCaptureNow();
         return;
@@ -249,6 +252,10 @@ void RecordingCoordinator::begin(const CaptureTarget& target, const std::string&
             self->beginCaptureNow();
         }
     });
+    layoutBar(false);
+    if (bar_ && isBarVisible_ && !aiToken_) {
+        bar_->makeKey();
+    }
 }
 
 void RecordingCoordinator::beginCaptureNow() {
@@ -258,7 +265,13 @@ void RecordingCoordinator::beginCaptureNow() {
     countdown_.clear();
     setPhase(Phase::recording);
     setBarVisible(false);
+    if (barModel_) {
+        barModel_->setBarRevealed(false);
+    }
     stopListening();
+    if (bar_) {
+        bar_->orderOut();
+    }
     Q_EMIT barHidden();
     updateCameraPreview();
     setMode(std::nullopt);

@@ -2,6 +2,7 @@
 #include <QSettings>
 
 #include "Tavrin/Recording/RecordingCoordinator.h"
+#include "Tavrin/Recording/TargetPicker.h"
 #include "TavrinCore/Controls/SizePresets.h"
 
 namespace tavrin {
@@ -72,18 +73,15 @@ void RecordingCoordinator::setSavedAreaSizes(std::vector<Size> sizes) {
 }
 
 void RecordingCoordinator::applyAreaSize(Size size) {
-    if (!pickedArea_ || !pickedAreaDisplayID_) {
+    if (!pickedArea() || !pickedAreaDisplayID()) {
         return;
     }
-    const std::optional<Rect> bounds = displayBounds(*pickedAreaDisplayID_);
+    const std::optional<Rect> bounds = displayBounds(*pickedAreaDisplayID());
     if (!bounds) {
         return;
     }
-    const Rect placed = SizePresets::place(size, pickedArea_->center(), *bounds);
-    if (!(placed == *pickedArea_)) {
-        pickedArea_ = placed;
-        Q_EMIT changed();
-    }
+    const Rect placed = SizePresets::place(size, pickedArea()->center(), *bounds);
+    picker().model().setArea(placed);
 }
 
 std::vector<MenuEntry> RecordingCoordinator::menuEntries(const std::vector<SizeMenuEntry>& entries) {
@@ -140,22 +138,22 @@ std::vector<MenuEntry> RecordingCoordinator::menuEntries(const std::vector<SizeM
 }
 
 std::vector<MenuEntry> RecordingCoordinator::areaPresetEntries() {
-    const std::optional<Rect> bounds = pickedAreaDisplayID_ ? displayBounds(*pickedAreaDisplayID_) : std::nullopt;
-    const std::optional<Size> current = pickedArea_ ? std::optional<Size>(pickedArea_->size) : std::nullopt;
+    const std::optional<Rect> bounds = pickedAreaDisplayID() ? displayBounds(*pickedAreaDisplayID()) : std::nullopt;
+    const std::optional<Size> current = pickedArea() ? std::optional<Size>(pickedArea()->size) : std::nullopt;
     return menuEntries(SizeMenus::presets(current, bounds ? bounds->size : Size(0, 0)));
 }
 
 std::vector<MenuEntry> RecordingCoordinator::savedSizeEntries() {
-    const std::optional<Size> current = pickedArea_ ? std::optional<Size>(pickedArea_->size) : std::nullopt;
+    const std::optional<Size> current = pickedArea() ? std::optional<Size>(pickedArea()->size) : std::nullopt;
     return menuEntries(SizeMenus::saved(savedAreaSizes_, current));
 }
 
 void RecordingCoordinator::rememberArea() {
-    if (!pickedArea_ || !pickedAreaDisplayID_ || !SizeMenus::isRemembered(*pickedArea_)) {
+    if (!pickedArea() || !pickedAreaDisplayID() || !SizeMenus::isRemembered(*pickedArea())) {
         return;
     }
-    defaults_.setValue(lastAreaKey, QString::fromStdString(SizeMenus::rectText(*pickedArea_)));
-    defaults_.setValue(lastAreaDisplayKey, static_cast<qulonglong>(*pickedAreaDisplayID_));
+    defaults_.setValue(lastAreaKey, QString::fromStdString(SizeMenus::rectText(*pickedArea())));
+    defaults_.setValue(lastAreaDisplayKey, static_cast<qulonglong>(*pickedAreaDisplayID()));
 }
 
 void RecordingCoordinator::restoreArea() {
@@ -174,11 +172,8 @@ void RecordingCoordinator::restoreArea() {
     if (!area) {
         return;
     }
-    if (pickedAreaDisplayID_ != display || pickedArea_ != area) {
-        pickedAreaDisplayID_ = display;
-        pickedArea_ = area;
-        Q_EMIT changed();
-    }
+    picker().model().setAreaDisplayID(display);
+    picker().model().setArea(area);
 }
 
 }  // namespace tavrin

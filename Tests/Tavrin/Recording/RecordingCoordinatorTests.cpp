@@ -15,6 +15,7 @@
 #include "Tavrin/Recording/FloatingPanel.h"
 #include "Tavrin/Recording/RecordingCoordinator.h"
 #include "Tavrin/Recording/RecordingWidget.h"
+#include "Tavrin/Recording/TargetPicker.h"
 #include "Tavrin/Recording/BarButtons.h"
 #include "Tavrin/Recording/SleepWatcher.h"
 #include "TavrinCore/AI/AIControlClient.h"
@@ -676,6 +677,74 @@ TEST_F(Coordinator, TheWidgetShowsTheTakeAtTheBottomOfTheRecordedDisplay) {
     EXPECT_FALSE(widget->isVisible());
     EXPECT_FALSE(coordinator->isWidgetRevealed());
     EXPECT_EQ(presenter->opened.size(), 1u);
+}
+
+}  // namespace
+}  // namespace tavrin
+
+namespace tavrin {
+namespace {
+
+TEST_F(Coordinator, TheBarChoosesAModeAndStartsFromThePickersControls) {
+    QCursor::setPos(400, 400);
+    coordinator->showBar();
+    FloatingPanel* bar = coordinator->bar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(coordinator->isBarVisible());
+    // Fresh: centred on the main screen, its glass 56 points above the bottom.
+    const QRect frame = bar->geometry();
+    EXPECT_NEAR(frame.center().x(), 960, 1);
+    EXPECT_EQ(frame.bottom() + 1 - int(bar->glassMargin()), 1080 - 56);
+    const std::int64_t revision = coordinator->inputsRevision();
+    coordinator->showBar();
+    EXPECT_EQ(coordinator->inputsRevision(), revision);
+    EXPECT_EQ(bar->geometry(), frame);
+
+    // "2" twice enters and leaves window mode; Command+1 is not the bar's.
+    EXPECT_TRUE(coordinator->handleBarKey(Qt::Key_2, Qt::NoModifier));
+    EXPECT_EQ(coordinator->mode(), RecordingMode::window);
+    EXPECT_EQ(coordinator->picker().model().mode(), PickerMode::window);
+    EXPECT_TRUE(coordinator->handleBarKey(Qt::Key_2, Qt::NoModifier));
+    EXPECT_EQ(coordinator->mode(), std::nullopt);
+    EXPECT_FALSE(coordinator->handleBarKey(Qt::Key_1, Qt::ControlModifier));
+    EXPECT_FALSE(coordinator->handleBarKey(Qt::Key_Return, Qt::NoModifier));
+
+    // An area drawn in area mode starts from the start button beside it, and is remembered.
+    coordinator->toggleMode(RecordingMode::area);
+    EXPECT_EQ(coordinator->picker().model().mode(), PickerMode::area);
+    coordinator->setPickedArea(Rect(300, 200, 480, 360), 1);
+    QWidget* controls = coordinator->picker().buildControls(PickerChoice::areaOf(Rect(300, 200, 480, 360), 1), nullptr);
+    auto* start = controls->findChild<RecordButton*>();
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(controls->width(), 272);
+    start->click();
+    delete controls;
+    ASSERT_TRUE(waitWithEvents([&] { return coordinator->hasStarted(); }, 15s));
+    EXPECT_FALSE(coordinator->isBarVisible());
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_EQ(coordinator->mode(), std::nullopt);
+    EXPECT_EQ(coordinator->pendingTarget()->target, CaptureTarget::areaOf(1, Rect(300, 200, 480, 360)));
+    EXPECT_EQ(defaults->value("recordingLastArea").toString(), "{{300, 200}, {480, 360}}");
+    coordinator->stopRecording();
+    waitIdle();
+
+    // Return during a countdown starts the take at once; stepping back otherwise leaves the mode, then the bar.
+    coordinator->showBar(RecordingMode::display);
+    EXPECT_EQ(coordinator->picker().model().mode(), PickerMode::display);
+    coordinator->startSelectedDisplay(2, 5);
+    ASSERT_TRUE(waitWithEvents([&] { return coordinator->phase() == Phase::countdown; }));
+    EXPECT_TRUE(coordinator->handleBarKey(Qt::Key_Return, Qt::NoModifier));
+    EXPECT_EQ(coordinator->phase(), Phase::recording);
+    ASSERT_TRUE(waitWithEvents([&] { return coordinator->hasStarted(); }, 15s));
+    coordinator->discardRecording();
+    waitIdle();
+    coordinator->showBar(RecordingMode::window);
+    coordinator->dismissStep();
+    EXPECT_EQ(coordinator->mode(), std::nullopt);
+    EXPECT_TRUE(coordinator->isBarVisible());
+    coordinator->dismissStep();
+    EXPECT_FALSE(coordinator->isBarVisible());
+    EXPECT_FALSE(bar->isVisible());
 }
 
 }  // namespace
