@@ -18,6 +18,7 @@
 #include "Tavrin/Capture/CaptureSources.h"
 #include "Tavrin/Recording/CaptureCountdown.h"
 #include "Tavrin/Recording/FloatingPanel.h"
+#include "Tavrin/Recording/RecordingBarModel.h"
 #include "Tavrin/Recording/RecordingPresenter.h"
 #include "TavrinCore/AI/AIRecordTarget.h"
 #include "TavrinCore/Capture/CaptureBackend.h"
@@ -42,7 +43,6 @@ class QSettings;
 namespace tavrin {
 
 class CameraPreviewController;
-class RecordingBarModel;
 class TargetPicker;
 struct PickerChoice;
 class FloatingPanel;
@@ -190,6 +190,23 @@ public:
     void toggleMode(Mode mode);
     void dismissStep();
     void layoutBar(bool recenter);
+    // The bar's menus, built when they open.
+    std::vector<MenuEntry> cameraMenuEntries();
+    std::vector<MenuEntry> microphoneMenuEntries();
+    std::vector<MenuEntry> optionsMenuEntries();
+    std::vector<MenuEntry> displaysMenuEntries();
+    std::vector<MenuEntry> windowsMenuEntries();
+    std::vector<MenuEntry> deviceMenuEntries(const std::vector<CaptureDeviceInfo>& devices,
+                                             std::function<void(const CaptureDeviceInfo&)> pick);
+    // Opens the camera or microphone menu, or asks for the input's permission first when it was never asked.
+    void showCameraMenu();
+    void showMicrophoneMenu();
+    void showOptionsMenu();
+    // Where a bar menu opens: above its button, left-aligned (right-aligned for the options); at the pointer
+    // without a bar.
+    QPoint barMenuPoint(RecordingBarModel::BarMenu menu, QSize menuSize) const;
+    // Opens the Settings window; set by the application.
+    std::function<void()> openSettings;
     // The bar's keys: 1, 2 and 3 choose a mode, Return skips the countdown.
     bool handleBarKey(int key, Qt::KeyboardModifiers modifiers);
     void beginCaptureNow();
@@ -275,6 +292,9 @@ private:
     std::optional<Rect> displayBounds(std::uint32_t displayID) const;
     void applyAreaSize(Size size);
     void applyMode(std::optional<Mode> mode);
+    void refreshInputs();
+    void showBarMenu(RecordingBarModel::BarMenu menu, const std::vector<MenuEntry>& entries);
+    std::vector<MenuEntry> inputMenuEntries(PermissionKind kind);
     void syncBarModel();
     QWidget* pickerControls(const PickerChoice& choice, QWidget* parent);
     std::optional<QPointF> savedBarPosition() const;

@@ -188,6 +188,12 @@ void RecordingCoordinator::showBar(std::optional<Mode> mode) {
         connect(barModel_.get(), &RecordingBarModel::recordNowRequested, this,
                 &RecordingCoordinator::beginCaptureNow);
         connect(barModel_.get(), &RecordingBarModel::layoutRequested, this, [this] { layoutBar(false); });
+        connect(barModel_.get(), &RecordingBarModel::cameraMenuRequested, this, &RecordingCoordinator::showCameraMenu);
+        connect(barModel_.get(), &RecordingBarModel::microphoneMenuRequested, this,
+                &RecordingCoordinator::showMicrophoneMenu);
+        connect(barModel_.get(), &RecordingBarModel::optionsMenuRequested, this, &RecordingCoordinator::showOptionsMenu);
+        barModel_->displaysMenuEntries = [self] { return self ? self->displaysMenuEntries() : std::vector<MenuEntry>{}; };
+        barModel_->windowsMenuEntries = [self] { return self ? self->windowsMenuEntries() : std::vector<MenuEntry>{}; };
         connect(this, &RecordingCoordinator::changed, this, &RecordingCoordinator::syncBarModel);
         connect(this, &RecordingCoordinator::phaseChanged, this, &RecordingCoordinator::syncBarModel);
         syncBarModel();

@@ -245,6 +245,10 @@ void RecordingCoordinator::begin(const CaptureTarget& target, const std::string&
         beginCaptureNow();
         return;
     }
+    // The person always sees an AI client's take coming: its countdown shows in the bar.
+    if (aiToken_ && !isBarVisible_) {
+        showBar();
+    }
     setPhase(Phase::countdown);
     QPointer<RecordingCoordinator> self(this);
     countdown_.start(static_cast<int>(seconds), [self] {

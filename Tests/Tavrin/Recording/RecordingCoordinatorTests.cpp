@@ -565,6 +565,8 @@ TEST_F(Coordinator, AnAITakeReportsItsEndOverTheControlSocket) {
     ASSERT_TRUE(send(AIControlRequest::startRecording(AIRecordTarget::area(200, 200, 400, 300), 0)).ok);
     ASSERT_TRUE(waitWithEvents([&] { return coordinator->phase() == Phase::countdown; }));
     EXPECT_EQ(coordinator->countdown().total(), AIStartRules::minimumCountdown);
+    EXPECT_TRUE(coordinator->isBarVisible());
+    EXPECT_TRUE(coordinator->bar()->isVisible());
     EXPECT_EQ(send(AIControlRequest::startRecording(AIRecordTarget::display(std::nullopt), 0)).message,
               "A recording is already running.");
     ASSERT_TRUE(send(AIControlRequest::stopRecording()).ok);
@@ -745,6 +747,80 @@ TEST_F(Coordinator, TheBarChoosesAModeAndStartsFromThePickersControls) {
     coordinator->dismissStep();
     EXPECT_FALSE(coordinator->isBarVisible());
     EXPECT_FALSE(bar->isVisible());
+}
+
+}  // namespace
+}  // namespace tavrin
+
+namespace tavrin {
+namespace {
+
+// The titles of the checked items of a menu, looking into submenus.
+std::vector<QString> checkedTitles(const std::vector<MenuEntry>& entries) {
+    std::vector<QString> titles;
+    for (const MenuEntry& entry : entries) {
+        if (const auto* item = std::get_if<MenuEntry::Item>(&entry.value); item && item->checked) {
+            titles.push_back(item->title);
+        }
+        if (const auto* submenu = std::get_if<MenuEntry::Submenu>(&entry.value)) {
+            for (const QString& title : checkedTitles(submenu->entries)) {
+                titles.push_back(title);
+            }
+        }
+    }
+    return titles;
+}
+
+TEST_F(Coordinator, BarMenusShowAndChangeTheSettings) {
+    defaults->remove("recordMicrophone");
+    makeCoordinator(services);
+    EXPECT_EQ(checkedTitles(coordinator->optionsMenuEntries()),
+              (std::vector<QString>{"Capture keystrokes", "Hide dock icon", "None", "None"}));
+    ASSERT_TRUE(choose(coordinator->optionsMenuEntries(), "5 seconds"));
+    EXPECT_EQ(coordinator->settings().countdownSeconds, 5);
+    ASSERT_TRUE(choose(coordinator->optionsMenuEntries(), "Hide desktop icons"));
+    EXPECT_TRUE(coordinator->settings().hideDesktopIcons);
+    ASSERT_TRUE(choose(coordinator->optionsMenuEntries(), "All apps"));
+    EXPECT_EQ(coordinator->settings().systemAudio, SystemAudioChoice::all());
+
+    // The microphones of the sound server, the default first; choosing one records it.
+    const std::vector<MenuEntry> microphones = coordinator->microphoneMenuEntries();
+    ASSERT_GE(microphones.size(), 2u);
+    const auto& first = std::get<MenuEntry::Item>(microphones[1].value);
+    EXPECT_TRUE(first.title.endsWith(" (default)"));
+    EXPECT_TRUE(first.checked);
+    ASSERT_TRUE(choose(microphones, "None"));
+    EXPECT_FALSE(coordinator->settings().recordMicrophone);
+    EXPECT_EQ(checkedTitles(coordinator->microphoneMenuEntries()), std::vector<QString>{"None"});
+    ASSERT_TRUE(choose(coordinator->microphoneMenuEntries(), first.title));
+    EXPECT_TRUE(coordinator->settings().recordMicrophone);
+    EXPECT_TRUE(coordinator->settings().microphoneID);
+    // No camera: "None" is checked, then hiding the preview.
+    EXPECT_EQ(checkedTitles(coordinator->cameraMenuEntries()), std::vector<QString>{"None"});
+    ASSERT_TRUE(choose(coordinator->cameraMenuEntries(), "Hide camera preview"));
+    EXPECT_FALSE(coordinator->settings().showCameraPreview);
+
+    // Windows: one application's three windows in a submenu, sorted by name, upper case first.
+    testing::X11Desktop& desktop = *testing::RecordingEnvironment::desktop();
+    testing::IndexWindow a(desktop, 100, 100, 200, 150, "editor", desktop.windowManagerPID());
+    testing::IndexWindow b(desktop, 400, 100, 200, 150, "editor", desktop.windowManagerPID());
+    testing::IndexWindow c(desktop, 700, 100, 200, 150, "Clock", desktop.serverPID());
+    for (testing::IndexWindow* window : {&a, &b, &c}) {
+        ASSERT_TRUE(window->waitPlaced());
+    }
+    const std::vector<MenuEntry> windows = coordinator->windowsMenuEntries();
+    ASSERT_EQ(windows.size(), 2u);
+    EXPECT_EQ(std::get<MenuEntry::Item>(windows[0].value).title, "Clock");
+    EXPECT_EQ(std::get<MenuEntry::Submenu>(windows[1].value).title, "editor");
+    EXPECT_EQ(std::get<MenuEntry::Submenu>(windows[1].value).entries.size(), 2u);
+    ASSERT_TRUE(choose(windows, "Clock"));
+    EXPECT_EQ(coordinator->mode(), RecordingMode::window);
+    EXPECT_EQ(coordinator->picker().model().selectedWindowID(), c.id());
+    coordinator->closeBar();
+
+    const std::vector<MenuEntry> devices = coordinator->deviceMenuEntries({}, [](const CaptureDeviceInfo&) {});
+    ASSERT_EQ(devices.size(), 2u);
+    EXPECT_FALSE(choose(devices, "No iPhone connected by USB"));
 }
 
 }  // namespace

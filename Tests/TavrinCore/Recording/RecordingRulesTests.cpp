@@ -437,3 +437,39 @@ TEST(SizeMenus, RemembersAndRestoresTheArea) {
 
 }  // namespace
 }  // namespace tavrin
+
+#include "TavrinCore/Recording/BarMenuRules.h"
+
+namespace tavrin {
+namespace {
+
+TEST(BarMenuRules, WindowsGroupByApplicationUpperCaseFirst) {
+    const auto window = [](std::uint32_t id, std::int32_t pid, std::string app, std::string title) {
+        return CapturableWindow{id, pid, std::move(app), std::move(title), Rect(0, 0, 100, 100)};
+    };
+    const std::vector<CapturableWindow> windows{window(1, 10, "editor", "a.txt"), window(2, 11, "Terminal", ""),
+                                                window(3, 10, "editor", "b.txt"), window(4, 12, "editor", "")};
+    const auto groups = BarMenuRules::windowGroups(windows);
+    ASSERT_EQ(groups.size(), 2u);
+    EXPECT_EQ(groups[0].appName, "Terminal");
+    EXPECT_EQ(groups[1].appName, "editor");
+    EXPECT_EQ(groups[1].windows.size(), 3u);
+    EXPECT_EQ(groups[1].windows[1].id, 3u);
+    EXPECT_EQ(BarMenuRules::windowTitle(groups[1].windows[2]), "editor");
+}
+
+TEST(BarMenuRules, AudioAppsAndTheirSelection) {
+    const std::vector<RunningApp> running{{1, "org.zed", "Zed"}, {2, "", "NoID"}, {3, "app.tavrin", "Tavrin"},
+                                          {4, "org.b", "beta"}, {5, "org.a", "Alpha"}};
+    const auto apps = BarMenuRules::audioApps(running, "app.tavrin");
+    ASSERT_EQ(apps.size(), 3u);
+    EXPECT_EQ(apps[0].name, "Alpha");
+    EXPECT_EQ(apps[1].name, "Zed");
+    EXPECT_EQ(apps[2].name, "beta");
+    EXPECT_EQ(BarMenuRules::toggled({"org.a"}, "org.b"), (std::vector<std::string>{"org.a", "org.b"}));
+    EXPECT_EQ(BarMenuRules::toggled({"org.a", "org.b"}, "org.a"), std::vector<std::string>{"org.b"});
+    EXPECT_EQ(BarMenuRules::deviceTitle("Desk Camera", true), "Desk Camera (default)");
+}
+
+}  // namespace
+}  // namespace tavrin
