@@ -115,6 +115,17 @@ const std::map<std::string, Drawing, std::less<>>& drawings() {
              g.fill(roundRect(QRectF(5, 7, 10, 7.5), 1.5));
              g.fill(roundRect(QRectF(8, 5.8, 4, 2), 0.8));
          }},
+        {"arrow.up.left.and.arrow.down.right",
+         [](const Glyph& g) {
+             QPainterPath arrows = line({4, 4}, {16, 16});
+             arrows.moveTo(4, 9);
+             arrows.lineTo(4, 4);
+             arrows.lineTo(9, 4);
+             arrows.moveTo(11, 16);
+             arrows.lineTo(16, 16);
+             arrows.lineTo(16, 11);
+             g.stroke(arrows);
+         }},
         {"stop.fill", [](const Glyph& g) { g.fill(roundRect(QRectF(3.5, 3.5, 13, 13), 2.5)); }},
         {"video.fill", [](const Glyph& g) { g.fill(videoBody()); }},
         {"video.slash",

@@ -214,6 +214,10 @@ public:
     // Size presets of the picked area and the sizes the user saved ("recordingWindowSizePresets").
     std::vector<MenuEntry> areaPresetEntries();
     std::vector<MenuEntry> savedSizeEntries();
+    // The presets of another application's window, resizing it when one is chosen.
+    std::vector<MenuEntry> windowPresetEntries(const CapturableWindow& window);
+    // Resizes the window; a window that keeps its size is told in a toast. The picker's windows are read again.
+    void resizeWindow(const CapturableWindow& window, Size size, const Rect& bounds);
     const std::vector<Size>& savedAreaSizes() const { return savedAreaSizes_; }
     void setSavedAreaSizes(std::vector<Size> sizes);
     // Keeps the picked area across launches ("recordingLastArea", "recordingLastAreaDisplay") and puts it back.
@@ -299,7 +303,9 @@ private:
     QWidget* pickerControls(const PickerChoice& choice, QWidget* parent);
     std::optional<QPointF> savedBarPosition() const;
     void loadSavedAreaSizes();
-    std::vector<MenuEntry> menuEntries(const std::vector<SizeMenuEntry>& entries);
+    // The size menu's entries; a size item applies its size through `apply` (the picked area's by default).
+    std::vector<MenuEntry> menuEntries(const std::vector<SizeMenuEntry>& entries,
+                                       std::function<void(RecordingCoordinator&, Size)> apply = {});
     std::vector<std::string> deviceIDs(const std::vector<CaptureDeviceInfo>& devices) const;
     void alert(const std::string& title, const std::string& message);
     // Stores the value and tells observers, only when it differs.

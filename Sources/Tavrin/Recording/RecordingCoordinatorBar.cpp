@@ -5,8 +5,10 @@
 #include <QPointer>
 #include <QScreen>
 #include <QSettings>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "Tavrin/DesignSystem/HoverTip/HoverTipAnchor.h"
 #include "Tavrin/Recording/AreaSizePanel.h"
 #include "Tavrin/Recording/BarButtons.h"
 #include "Tavrin/Recording/RecordingBarModel.h"
@@ -107,7 +109,19 @@ QWidget* RecordingCoordinator::pickerControls(const PickerChoice& choice, QWidge
                     self->startWindow(window);
                 }
             });
-            break;
+            // Beside the start button: the window's size presets, fixed when the controls are made.
+            auto* row = new QHBoxLayout();
+            row->setSpacing(8);
+            row->addWidget(start);
+            auto* resize = new BarSymbolButton("arrow.up.left.and.arrow.down.right", 15, 1, controls);
+            resize->setObjectName(QStringLiteral("resizeWindow"));
+            resize->setAccessibleName(QStringLiteral("Resize Window"));
+            hoverTip(resize, QStringLiteral("Resize window"));
+            const std::vector<MenuEntry> entries = windowPresetEntries(window);
+            connect(resize, &QAbstractButton::clicked, this, [entries] { PopupMenu::show(entries); });
+            row->addWidget(resize);
+            column->addLayout(row);
+            return controls;
         }
         case PickerChoice::Kind::area:
             controls->setFixedWidth(272);

@@ -3,6 +3,8 @@
 
 #include "Tavrin/Recording/RecordingCoordinator.h"
 #include "Tavrin/Recording/TargetPicker.h"
+#include "Tavrin/Recording/WindowResizer.h"
+#include "Tavrin/DesignSystem/Toast.h"
 #include "TavrinCore/Controls/SizePresets.h"
 
 namespace tavrin {
@@ -84,7 +86,11 @@ void RecordingCoordinator::applyAreaSize(Size size) {
     picker().model().setArea(placed);
 }
 
-std::vector<MenuEntry> RecordingCoordinator::menuEntries(const std::vector<SizeMenuEntry>& entries) {
+std::vector<MenuEntry> RecordingCoordinator::menuEntries(const std::vector<SizeMenuEntry>& entries,
+                                                         std::function<void(RecordingCoordinator&, Size)> apply) {
+    if (!apply) {
+        apply = [](RecordingCoordinator& self, Size size) { self.applyAreaSize(size); };
+    }
     std::vector<MenuEntry> menu;
     QPointer<RecordingCoordinator> self(this);
     for (const SizeMenuEntry& entry : entries) {
@@ -97,7 +103,8 @@ std::vector<MenuEntry> RecordingCoordinator::menuEntries(const std::vector<SizeM
                 menu.push_back(MenuEntry::header(title));
                 break;
             case SizeMenuEntry::Kind::submenu:
-                menu.push_back(MenuEntry::submenu(title, menuEntries(entry.entries), entry.enabled, entry.checked));
+                menu.push_back(
+                    MenuEntry::submenu(title, menuEntries(entry.entries, apply), entry.enabled, entry.checked));
                 break;
             case SizeMenuEntry::Kind::item: {
                 std::function<void()> action;
@@ -106,9 +113,9 @@ std::vector<MenuEntry> RecordingCoordinator::menuEntries(const std::vector<SizeM
                     case SizeMenuEntry::Action::none:
                         break;
                     case SizeMenuEntry::Action::apply:
-                        action = [self, size] {
+                        action = [self, size, apply] {
                             if (self) {
-                                self->applyAreaSize(size);
+                                apply(*self, size);
                             }
                         };
                         break;
@@ -146,6 +153,28 @@ std::vector<MenuEntry> RecordingCoordinator::areaPresetEntries() {
 std::vector<MenuEntry> RecordingCoordinator::savedSizeEntries() {
     const std::optional<Size> current = pickedArea() ? std::optional<Size>(pickedArea()->size) : std::nullopt;
     return menuEntries(SizeMenus::saved(savedAreaSizes_, current));
+}
+
+std::vector<MenuEntry> RecordingCoordinator::windowPresetEntries(const CapturableWindow& window) {
+    const Rect bounds = WindowResizer::visibleBounds(window.frame);
+    return menuEntries(SizeMenus::windowPresets(window.frame.size, bounds.size),
+                       [window, bounds](RecordingCoordinator& self, Size size) {
+                           self.resizeWindow(window, size, bounds);
+                       });
+}
+
+void RecordingCoordinator::resizeWindow(const CapturableWindow& window, Size size, const Rect& bounds) {
+    if (size == window.frame.size) {
+        return;
+    }
+    const std::optional<Rect> result = WindowResizer::resize(window, size, bounds);
+    picker().model().setWindows(services_.windows(picker().model().options().includesOwnWindows));
+    if (!result || result->size == window.frame.size) {
+        Toast::shared().show({QStringLiteral("exclamationmark.triangle"),
+                              QStringLiteral("Couldn’t resize ") + QString::fromStdString(window.appName) +
+                                  QStringLiteral("’s window"),
+                              QStringLiteral("Try a smaller size."), false});
+    }
 }
 
 void RecordingCoordinator::rememberArea() {

@@ -825,3 +825,40 @@ TEST_F(Coordinator, BarMenusShowAndChangeTheSettings) {
 
 }  // namespace
 }  // namespace tavrin
+
+namespace tavrin {
+namespace {
+
+TEST_F(Coordinator, AWindowPresetResizesTheWindowAroundItsCentre) {
+    testing::X11Desktop& desktop = *testing::RecordingEnvironment::desktop();
+    testing::IndexWindow editor(desktop, 200, 200, 400, 300, "Editor", desktop.windowManagerPID());
+    ASSERT_TRUE(editor.waitPlaced());
+    std::optional<CapturableWindow> window;
+    for (const CapturableWindow& listed : services.windows(false)) {
+        if (listed.id == editor.id()) {
+            window = listed;
+        }
+    }
+    ASSERT_TRUE(window);
+    const std::vector<MenuEntry> entries = coordinator->windowPresetEntries(*window);
+    EXPECT_EQ(std::get<MenuEntry::Header>(entries[0].value).title, "Resize window");
+    ASSERT_TRUE(choose(entries, "800 × 600"));
+    std::optional<CapturableWindow> resized;
+    for (const CapturableWindow& listed : services.windows(false)) {
+        if (listed.id == editor.id()) {
+            resized = listed;
+        }
+    }
+    ASSERT_TRUE(resized);
+    EXPECT_EQ(resized->frame.size, Size(800, 600));
+    EXPECT_EQ(resized->frame.center(), window->frame.center());
+    // The picker's controls offer the presets beside the start button.
+    QWidget* controls = coordinator->picker().buildControls(PickerChoice::windowOf(*resized),
+                                                            nullptr);
+    EXPECT_NE(controls->findChild<BarSymbolButton*>(QStringLiteral("resizeWindow")), nullptr);
+    EXPECT_NE(controls->findChild<RecordButton*>(), nullptr);
+    delete controls;
+}
+
+}  // namespace
+}  // namespace tavrin

@@ -473,3 +473,33 @@ TEST(BarMenuRules, AudioAppsAndTheirSelection) {
 
 }  // namespace
 }  // namespace tavrin
+
+#include "TavrinCore/Recording/WindowResizeRules.h"
+
+namespace tavrin {
+namespace {
+
+TEST(WindowResizeRules, ChoosesTheScreenAndJudgesTheAnswer) {
+    const std::vector<Rect> screens{Rect(0, 0, 1920, 1080), Rect(1920, 0, 1920, 1080)};
+    // Equal halves on both: the first screen.
+    EXPECT_EQ(WindowResizeRules::screenHolding(Rect(1820, 100, 200, 100), screens), 0u);
+    EXPECT_EQ(WindowResizeRules::screenHolding(Rect(1900, 100, 200, 100), screens), 1u);
+    EXPECT_EQ(WindowResizeRules::screenHolding(Rect(9000, 100, 200, 100), screens), 0u);
+    EXPECT_EQ(WindowResizeRules::screenHolding(Rect(0, 0, 1, 1), {}), std::nullopt);
+
+    const Rect window(100, 100, 400, 300);
+    const Rect bounds(0, 25, 1920, 1055);
+    const Rect target = WindowResizeRules::target(window, Size(1280, 720), bounds);
+    EXPECT_EQ(target, Rect(0, 25, 1280, 720));
+    using Kind = WindowResizeRules::Outcome::Kind;
+    // Refused: back to the old origin.
+    EXPECT_EQ(WindowResizeRules::outcome(window, target, Rect(0, 25, 400, 300), bounds),
+              (WindowResizeRules::Outcome{Kind::restore, Rect(100, 100, 400, 300)}));
+    EXPECT_EQ(WindowResizeRules::outcome(window, target, Rect(0, 25, 1280, 720), bounds).kind, Kind::done);
+    // A minimum size larger than asked: centred on the old centre.
+    EXPECT_EQ(WindowResizeRules::outcome(window, Rect(200, 200, 200, 150), Rect(200, 200, 300, 250), bounds),
+              (WindowResizeRules::Outcome{Kind::recentre, Rect(150, 125, 300, 250)}));
+}
+
+}  // namespace
+}  // namespace tavrin
