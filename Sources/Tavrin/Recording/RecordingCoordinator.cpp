@@ -22,9 +22,7 @@
 
 namespace tavrin {
 
-namespace {
-
-std::string describe(const std::exception_ptr& error) {
+std::string RecordingCoordinator::describe(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& caught) {
@@ -34,7 +32,16 @@ std::string describe(const std::exception_ptr& error) {
     }
 }
 
-}  // namespace
+void RecordingCoordinator::onMain(const QPointer<RecordingCoordinator>& coordinator, std::function<void()> work) {
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [coordinator, work = std::move(work)] {
+            if (coordinator) {
+                work();
+            }
+        },
+        Qt::QueuedConnection);
+}
 
 struct RecordingCoordinator::Job {
     std::thread thread;
@@ -98,14 +105,7 @@ void RecordingCoordinator::background(std::function<void()> work, std::function<
     QPointer<RecordingCoordinator> self(this);
     job->thread = std::thread([work = std::move(work), then = std::move(then), self, done = job->done]() mutable {
         work();
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, then = std::move(then)] {
-                if (self) {
-                    then();
-                }
-            },
-            Qt::QueuedConnection);
+        onMain(self, std::move(then));
         done->store(true);
     });
     jobs_.push_back(std::move(job));
@@ -143,16 +143,7 @@ std::filesystem::path RecordingCoordinator::projectsFolder() const { return reco
 
 std::unique_ptr<RecordingEventStream> RecordingCoordinator::recordingEvents() {
     QPointer<RecordingCoordinator> self(this);
-    return events_.subscribe([self](std::function<void()> forget) {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, forget = std::move(forget)] {
-                if (self) {
-                    forget();
-                }
-            },
-            Qt::QueuedConnection);
-    });
+    return events_.subscribe([self](std::function<void()> forget) { onMain(self, std::move(forget)); });
 }
 
 void RecordingCoordinator::emitEvent(const AIRecordingEvent& event) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 #include <QVariant>
 
@@ -271,6 +272,12 @@ private:
 
     // Runs work on a worker thread, then `then` on the main thread while the coordinator lives.
     void background(std::function<void()> work, std::function<void()> then);
+    // Queues work for the main thread, from any thread; it runs only while the coordinator lives.
+    static void onMain(const QPointer<RecordingCoordinator>& coordinator, std::function<void()> work);
+    // The message of a caught error.
+    static std::string describe(const std::exception_ptr& error);
+    // Puts the bar away: hidden, not revealed, its level meter stopped.
+    void hideBar();
     void emitEvent(const AIRecordingEvent& event);
     void finishUI();
     void resetInputOverride();

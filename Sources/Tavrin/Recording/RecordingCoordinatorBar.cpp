@@ -238,6 +238,11 @@ void RecordingCoordinator::showBar(std::optional<Mode> mode) {
 
 void RecordingCoordinator::closeBar() {
     applyMode(std::nullopt);
+    hideBar();
+    updateCameraPreview();
+}
+
+void RecordingCoordinator::hideBar() {
     setBarVisible(false);
     if (barModel_) {
         barModel_->setBarRevealed(false);
@@ -246,7 +251,6 @@ void RecordingCoordinator::closeBar() {
     if (bar_) {
         bar_->orderOut();
     }
-    updateCameraPreview();
 }
 
 void RecordingCoordinator::toggleMode(Mode mode) {

@@ -20,16 +20,6 @@ namespace {
 // The side under which a drawn area is refused.
 constexpr double minimumAreaSide = 150;
 
-std::string errorText(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& caught) {
-        return caught.what();
-    } catch (...) {
-        return "unknown error";
-    }
-}
-
 }  // namespace
 
 // Inputs
@@ -268,14 +258,7 @@ void RecordingCoordinator::beginCaptureNow() {
     }
     countdown_.clear();
     setPhase(Phase::recording);
-    setBarVisible(false);
-    if (barModel_) {
-        barModel_->setBarRevealed(false);
-    }
-    stopListening();
-    if (bar_) {
-        bar_->orderOut();
-    }
+    hideBar();
     Q_EMIT barHidden();
     updateCameraPreview();
     setMode(std::nullopt);
@@ -297,14 +280,7 @@ void RecordingCoordinator::capture(const CaptureTarget& target, const std::strin
     recorder->setOnError([self, identity](const StudioError& error) {
         const std::string message = error.description();
         auto failure = std::make_exception_ptr(error);
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, identity, message, failure] {
-                if (self) {
-                    self->captureFailed(message, failure, identity);
-                }
-            },
-            Qt::QueuedConnection);
+        onMain(self, [self, identity, message, failure] { self->captureFailed(message, failure, identity); });
     });
     recorder_ = recorder;
     Q_EMIT changed();
@@ -334,7 +310,7 @@ void RecordingCoordinator::capture(const CaptureTarget& target, const std::strin
                 return;
             }
             if (*failure) {
-                captureFailed(errorText(*failure), *failure, recorder.get());
+                captureFailed(describe(*failure), *failure, recorder.get());
                 return;
             }
             if (services_.markRecording) {

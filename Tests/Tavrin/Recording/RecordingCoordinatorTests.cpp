@@ -62,6 +62,16 @@ public:
     std::vector<fs::path> opened;
 };
 
+// A volume with this many bytes free, for DiskSpace::ScopedVolumeStats.
+DiskSpace::ScopedVolumeStats::Function freeBytes(std::uint64_t bytes) {
+    return [bytes](const char*, struct statvfs* stats) {
+        *stats = {};
+        stats->f_frsize = 1;
+        stats->f_bavail = bytes;
+        return 0;
+    };
+}
+
 PermissionSystem allowedEverything() {
     PermissionSystem system;
     system.screenPreflight = [] { return true; };
@@ -267,20 +277,10 @@ TEST_F(Coordinator, SleepPausesTheTakeAndLowDiskStopsIt) {
     recordFor(0.5);
 
     // Half a gigabyte and more goes on; less stops the take and keeps what was recorded.
-    DiskSpace::ScopedVolumeStats halfFull([](const char*, struct statvfs* stats) {
-        *stats = {};
-        stats->f_frsize = 1;
-        stats->f_bavail = 500'000'000;
-        return 0;
-    });
+    DiskSpace::ScopedVolumeStats halfFull(freeBytes(500'000'000));
     coordinator->safetyTick();
     EXPECT_EQ(coordinator->phase(), Phase::recording);
-    DiskSpace::ScopedVolumeStats nearlyFull([](const char*, struct statvfs* stats) {
-        *stats = {};
-        stats->f_frsize = 1;
-        stats->f_bavail = 499'999'999;
-        return 0;
-    });
+    DiskSpace::ScopedVolumeStats nearlyFull(freeBytes(499'999'999));
     coordinator->safetyTick();
     EXPECT_EQ(coordinator->phase(), Phase::finishing);
     waitIdle();
@@ -296,12 +296,7 @@ TEST_F(Coordinator, SleepPausesTheTakeAndLowDiskStopsIt) {
 }
 
 TEST_F(Coordinator, TooLittleDiskSpaceStartsNothing) {
-    DiskSpace::ScopedVolumeStats small([](const char*, struct statvfs* stats) {
-        *stats = {};
-        stats->f_frsize = 1;
-        stats->f_bavail = 999'999'999;
-        return 0;
-    });
+    DiskSpace::ScopedVolumeStats small(freeBytes(999'999'999));
     coordinator->setPickedArea(Rect(100, 100, 320, 240), 1);
     coordinator->startArea(0);
     ASSERT_TRUE(waitWithEvents([&] { return !coordinator->isPreparing(); }));
