@@ -857,3 +857,31 @@ TEST_F(Coordinator, AWindowPresetResizesTheWindowAroundItsCentre) {
 
 }  // namespace
 }  // namespace tavrin
+
+namespace tavrin {
+namespace {
+
+TEST_F(Coordinator, AWindowTakeIsNamedSafelyAfterItsApplication) {
+    testing::X11Desktop& desktop = *testing::RecordingEnvironment::desktop();
+    testing::IndexWindow odd(desktop, 300, 300, 320, 240, "../Notes/2024:draft", desktop.windowManagerPID());
+    ASSERT_TRUE(odd.waitPlaced());
+    std::optional<CapturableWindow> window;
+    for (const CapturableWindow& listed : services.windows(false)) {
+        if (listed.id == odd.id()) {
+            window = listed;
+        }
+    }
+    ASSERT_TRUE(window);
+    coordinator->startWindow(*window, 0);
+    ASSERT_TRUE(waitWithEvents([&] { return coordinator->hasStarted(); }, 15s));
+    EXPECT_EQ(coordinator->pendingTarget()->name, "../Notes/2024:draft");
+    coordinator->stopRecording();
+    waitIdle();
+    ASSERT_EQ(presenter->opened.size(), 1u);
+    // The package lies in the recordings folder, its name made safe for a file name.
+    EXPECT_EQ(presenter->opened[0].parent_path(), folder.path());
+    EXPECT_TRUE(presenter->opened[0].filename().string().starts_with("-Notes-2024-draft ")) << presenter->opened[0];
+}
+
+}  // namespace
+}  // namespace tavrin
