@@ -305,8 +305,8 @@ void RecordingCoordinator::capture(const CaptureTarget& target, const std::strin
             }
         },
         [this, recorder, package, failure] {
-            // A take cancelled, restarted or ended while its recorder started: the recorder is no longer ours.
-            if (recorder_ != recorder) {
+            // A take cancelled, restarted or ended while its recorder started is left to the operation that ends it.
+            if (recorder_ != recorder || phase_ != Phase::recording) {
                 return;
             }
             if (*failure) {

@@ -217,13 +217,16 @@ TEST_F(Coordinator, RecordsAnAreaWithPauseAndOpensTheProjectThatPlays) {
 
 TEST_F(Coordinator, RestartAndDiscardLeaveOnlyTheKeptTake) {
     startAreaTake();
-    const ScreenRecorder* first = coordinator->recorder();
-    const fs::path firstPackage = *first->projectPath();
+    const fs::path firstPackage = *coordinator->recorder()->projectPath();
     recordFor(0.5);
     coordinator->restartRecording();
     EXPECT_EQ(coordinator->phase(), Phase::finishing);
-    ASSERT_TRUE(waitWithEvents([&] { return coordinator->hasStarted() && coordinator->recorder() != first; }, 20s));
-    EXPECT_FALSE(fs::exists(firstPackage));
+    EXPECT_FALSE(coordinator->hasStarted());
+    ASSERT_TRUE(waitWithEvents([&] { return coordinator->hasStarted(); }, 20s));
+    // Only the new take's package is left (it may have the old one's name when both began in one second).
+    const fs::path secondPackage = *coordinator->recorder()->projectPath();
+    EXPECT_EQ(packages(), std::vector<fs::path>{secondPackage});
+    EXPECT_EQ(firstPackage.parent_path(), secondPackage.parent_path());
     EXPECT_EQ(coordinator->phase(), Phase::recording);
     // The recorded time starts again with the new take.
     EXPECT_LT(coordinator->elapsed(), 1.0);
@@ -881,6 +884,30 @@ TEST_F(Coordinator, AWindowTakeIsNamedSafelyAfterItsApplication) {
     // The package lies in the recordings folder, its name made safe for a file name.
     EXPECT_EQ(presenter->opened[0].parent_path(), folder.path());
     EXPECT_TRUE(presenter->opened[0].filename().string().starts_with("-Notes-2024-draft ")) << presenter->opened[0];
+}
+
+}  // namespace
+}  // namespace tavrin
+
+namespace tavrin {
+namespace {
+
+TEST_F(Coordinator, CancellingATakeWhileItsRecorderStartsLeavesNothingRunning) {
+    coordinator->setPickedArea(Rect(100, 100, 320, 240), 1);
+    coordinator->startArea(0);
+    ASSERT_TRUE(waitWithEvents([&] { return coordinator->recorder() != nullptr; }));
+    // Still starting: the take can be stopped but has not begun.
+    EXPECT_TRUE(coordinator->canStopNow());
+    EXPECT_FALSE(coordinator->hasStartedCapturing());
+    coordinator->cancelRecording();
+    EXPECT_EQ(coordinator->phase(), Phase::finishing);
+    waitIdle();
+    QTest::qWait(200);
+    EXPECT_EQ(coordinator->recorder(), nullptr);
+    EXPECT_FALSE(coordinator->hasStarted());
+    EXPECT_FALSE(coordinator->isSafetyTimerRunning());
+    EXPECT_TRUE(packages().empty());
+    EXPECT_TRUE(presenter->opened.empty());
 }
 
 }  // namespace
