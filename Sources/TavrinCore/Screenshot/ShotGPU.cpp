@@ -1,5 +1,6 @@
 #include "TavrinCore/Screenshot/ShotGPU.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -8,7 +9,20 @@
 
 namespace tavrin {
 
+namespace {
+
+std::atomic<bool> refusedWork{false};
+
+}  // namespace
+
+void ShotGPU::refuse(bool refused) {
+    refusedWork = refused;
+}
+
 bool ShotGPU::withRenderer(const std::function<void(GPURenderer&)>& work) {
+    if (refusedWork) {
+        return false;
+    }
     static std::mutex lock;
     static std::once_flag made;
     // Kept for the life of the process: the OpenGL driver may already be gone when static objects are destroyed.

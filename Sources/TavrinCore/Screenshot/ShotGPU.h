@@ -13,6 +13,9 @@ namespace ShotGPU {
 // Runs the work with the renderer and answers true, or answers false without running it when there is none.
 bool withRenderer(const std::function<void(GPURenderer&)>& work);
 
+// While refused, withRenderer answers false as on a machine without OpenGL, so that every fallback can be seen.
+void refuse(bool refused);
+
 }  // namespace ShotGPU
 
 }  // namespace tavrin

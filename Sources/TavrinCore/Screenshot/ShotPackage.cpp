@@ -181,6 +181,30 @@ void ShotPackage::write(const std::optional<QImage>& preview) {
     writePNG(previews.get(), thumbnailPath(), *thumbnail);
 }
 
+void ShotPackage::removePreview() const {
+    const FileDescriptor packageFolder(::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!packageFolder) {
+        throw ShotPackageError(Case::fileWrapperWrite);
+    }
+    const FileDescriptor previews(
+        ::openat(packageFolder.get(), "previews", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!previews) {
+        struct stat info {};
+        if (::fstatat(packageFolder.get(), "previews", &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            return;
+        }
+        if (S_ISLNK(info.st_mode)) {
+            throw ShotPackageError(Case::fileReferenceOutsidePackage);
+        }
+        return;
+    }
+    for (const fs::path& file : {previewPath(), thumbnailPath()}) {
+        if (::unlinkat(previews.get(), file.filename().c_str(), 0) != 0 && errno != ENOENT) {
+            throw ShotPackageError(Case::fileWrapperWrite);
+        }
+    }
+}
+
 ShotFileReference ShotPackage::addFile(std::string_view bytes, std::string_view ext, std::int64_t fileType) const {
     return {storeNewFile(bytes, ext).filename().string(), fileType};
 }

@@ -33,6 +33,9 @@ public:
     // with a preview writes "previews/preview.png" and a thumbnail 256 pixels wide. Every file is replaced
     // atomically. A "previews" entry that is a link is refused with fileReferenceOutsidePackage.
     void write(const std::optional<QImage>& preview = std::nullopt);
+    // Removes "previews/preview.png" and the thumbnail, so that no picture of an earlier state stays behind.
+    // Throws fileReferenceOutsidePackage for a "previews" link and fileWrapperWrite when a file stays.
+    void removePreview() const;
     // Stores one more file under a random name; it stays only once the document refers to it and is written.
     ShotFileReference addFile(std::string_view bytes, std::string_view ext, std::int64_t fileType) const;
 

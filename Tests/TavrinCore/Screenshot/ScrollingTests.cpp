@@ -1,0 +1,233 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include <QPainter>
+
+#include "TavrinCore/Screenshot/Scrolling/FixedElementMask.h"
+#include "TavrinCore/Screenshot/Scrolling/ScrollMatcher.h"
+#include "TavrinCore/Screenshot/Scrolling/ScrollStitcher.h"
+
+namespace tavrin {
+namespace {
+
+constexpr int pageWidth = 200;
+constexpr int viewport = 300;
+constexpr int footer = 24;
+constexpr int scrollBar = 8;
+
+// A colour that changes from row to row and along each row, so that every offset is told apart.
+QRgb pageColour(int x, int y) {
+    const std::uint32_t h = std::uint32_t(y) * 2654435761u ^ std::uint32_t(x / 5) * 40503u;
+    return qRgb(int(h & 0xff), int((h >> 8) & 0xff), int((h >> 16) & 0xff));
+}
+
+QImage tallPage(int height) {
+    QImage page(pageWidth, height, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(page.scanLine(y));
+        for (int x = 0; x < pageWidth; ++x) {
+            line[x] = pageColour(x, y);
+        }
+    }
+    return page;
+}
+
+// What the screen shows with the page scrolled by the offset: a sticky footer and a scroll bar over it.
+QImage frameAt(const QImage& page, int offset, bool fixedElements = true) {
+    QImage frame = page.copy(0, offset, pageWidth, viewport);
+    if (fixedElements) {
+        QPainter painter(&frame);
+        for (int y = 0; y < footer; ++y) {
+            painter.fillRect(0, viewport - footer + y, pageWidth, 1, QColor(30 + (y % 3) * 60, 200, 90 + (y % 2) * 100));
+        }
+        for (int y = 0; y < viewport; ++y) {
+            painter.fillRect(pageWidth - scrollBar, y, scrollBar, 1, (y * 7) % 11 < 5 ? QColor(40, 40, 40) : QColor(220, 220, 220));
+        }
+    }
+    return frame;
+}
+
+QImage transposed(const QImage& image) {
+    return image.transformed(QTransform(0, 1, 1, 0, 0, 0));
+}
+
+ScrollFrame frameOf(const QImage& image) {
+    auto frame = ScrollFrame::from(image);
+    EXPECT_TRUE(frame.has_value());
+    return frame.value_or(ScrollFrame{});
+}
+
+int largestDifference(const QImage& a, const QImage& b, int rows) {
+    int largest = 0;
+    for (int y = 0; y < rows; ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                std::abs(qBlue(p) - qBlue(q))});
+        }
+    }
+    return largest;
+}
+
+TEST(ScrollMatcher, EstimatesAndMatchesOffsetsOnBothAxes) {
+    const QImage page = tallPage(1200);
+    for (const ScrollAxis axis : ScrollAxes::all) {
+        const auto shown = [&](int offset) {
+            const QImage frame = frameAt(page, offset, false);
+            return axis == ScrollAxis::vertical ? frame : transposed(frame);
+        };
+        for (const int moved : {0, 1, 37, 120}) {
+            const QImage previous = shown(200);
+            const QImage next = shown(200 + moved);
+            const auto estimate = ScrollMatcher::estimate(previous, next, axis);
+            ASSERT_TRUE(estimate.has_value());
+            EXPECT_NEAR(estimate->along, moved, 2) << ScrollAxes::text(axis) << " " << moved;
+            EXPECT_EQ(ScrollMatcher::offset(frameOf(previous), frameOf(next), axis, estimate, {}), moved);
+            // Without estimate the expected offset, and without either the search, still find it.
+            EXPECT_EQ(ScrollMatcher::offset(frameOf(previous), frameOf(next), axis, std::nullopt, {moved}), moved);
+            EXPECT_EQ(ScrollMatcher::offset(frameOf(previous), frameOf(next), axis, std::nullopt, {}), moved);
+        }
+    }
+}
+
+TEST(ScrollMatcher, RefusesWhatCannotBeToldApart) {
+    const QImage blank(pageWidth, viewport, QImage::Format_ARGB32_Premultiplied);
+    QImage white = blank;
+    white.fill(Qt::white);
+    EXPECT_EQ(ScrollMatcher::estimate(white, white, ScrollAxis::vertical), std::nullopt) << "featureless";
+    EXPECT_EQ(ScrollMatcher::offset(frameOf(white), frameOf(white), ScrollAxis::vertical, std::nullopt, {}),
+              std::nullopt)
+        << "every offset fits a blank area";
+    const QImage page = tallPage(800);
+    const QImage small = page.copy(0, 0, pageWidth, viewport - 10);
+    EXPECT_EQ(ScrollMatcher::offset(frameOf(frameAt(page, 0, false)), frameOf(small), ScrollAxis::vertical,
+                                    ScrollMatcher::Estimate{5, 0}, {5}),
+              std::nullopt);
+    // An offset that leaves fewer than 8 pixels is never scored.
+    const auto pixels = ScrollPixels::from(frameAt(page, 0, false));
+    ASSERT_TRUE(pixels.has_value());
+    EXPECT_EQ(pixels->mismatch(*pixels, viewport - 7, ScrollAxis::vertical, 200, 4, 1), std::nullopt);
+    EXPECT_EQ(pixels->mismatch(*pixels, viewport - 8, ScrollAxis::vertical, 200, 4, 1).has_value(), true);
+    EXPECT_EQ(pixels->mismatch(*pixels, 0, ScrollAxis::vertical, 200, 4, 1), 0.0);
+}
+
+TEST(FixedElementMask, TrimsWholeCellLinesAtTheTrailingEdge) {
+    FixedElementMask mask(1000, 100, ScrollAxis::vertical);
+    EXPECT_EQ(mask.columns, 63);
+    const struct {
+        std::array<int, 3> foreign;
+        std::array<int, 3> judged;
+        int trim;
+    } cases[] = {
+        {{3, 0, 0}, {3, 3, 3}, 8},  {{3, 3, 0}, {3, 3, 3}, 24}, {{3, 3, 3}, {3, 3, 3}, 40},
+        {{0, 3, 0}, {3, 3, 3}, 0},  {{0, 3, 0}, {0, 3, 3}, 24},
+    };
+    for (const auto& c : cases) {
+        mask.edgeTested = 3;
+        mask.edgeForeign = c.foreign;
+        mask.edgeLineTested = c.judged;
+        EXPECT_EQ(mask.trailingTrim(), c.trim);
+    }
+    mask.edgeTested = 2;
+    EXPECT_EQ(mask.trailingTrim(), 0) << "three observations first";
+}
+
+TEST(FixedElementMask, LearnsAStickyFooterAndNeverAFlatArea) {
+    const QImage page = tallPage(2000);
+    FixedElementMask mask(pageWidth, viewport, ScrollAxis::vertical);
+    QImage flat = frameAt(page, 0);
+    QPainter(&flat).fillRect(0, 0, 64, 64, Qt::white);
+    auto previous = ScrollPixels::from(flat);
+    for (int i = 1; i <= 4; ++i) {
+        QImage shown = frameAt(page, i * 40);
+        QPainter(&shown).fillRect(0, 0, 64, 64, Qt::white);
+        auto next = ScrollPixels::from(shown);
+        const FixedElementMask before = mask;
+        mask.observe(*previous, *next, 0);
+        EXPECT_EQ(mask, before) << "an offset of 0 teaches nothing";
+        mask.observe(*previous, *next, 40);
+        previous = next;
+    }
+    const auto covered = mask.covered();
+    const auto cellCovered = [&](int x, int y) { return covered[std::size_t(y / 16 * mask.columns + x / 16)]; };
+    EXPECT_TRUE(cellCovered(100, viewport - 5)) << "the footer";
+    EXPECT_TRUE(cellCovered(100, viewport - footer - 30)) << "two cells around it";
+    EXPECT_FALSE(cellCovered(100, 100)) << "content that scrolls";
+    EXPECT_FALSE(cellCovered(8, 8)) << "a flat area";
+    EXPECT_EQ(mask.trailingTrim(), scrollBar);
+    EXPECT_FALSE(mask.isClear(QRect(0, viewport - 20, 10, 30), covered)) << "past the frame";
+    EXPECT_TRUE(mask.isClear(QRect(20, 100, 50, 50), covered));
+    EXPECT_FALSE(mask.isClear(QRect(20, 250, 50, 10), covered));
+}
+
+// Stitches frames cut from the page at the offsets, matched as a session would.
+ScrollStitcher stitched(const QImage& page, const std::vector<int>& offsets, ScrollAxis axis) {
+    const auto shown = [&](int offset) {
+        const QImage frame = frameAt(page, offset);
+        return axis == ScrollAxis::vertical ? frame : transposed(frame);
+    };
+    const QImage first = shown(offsets.front());
+    ScrollStitcher stitcher(first, first.rect(), axis);
+    ScrollFrame previous = frameOf(first);
+    for (std::size_t i = 1; i < offsets.size(); ++i) {
+        ScrollFrame next = frameOf(shown(offsets[i]));
+        const auto estimate = ScrollMatcher::estimate(previous.image, next.image, axis);
+        const auto offset = ScrollMatcher::offset(previous, next, axis, estimate, {});
+        EXPECT_EQ(offset, offsets[i] - offsets[i - 1]) << i;
+        EXPECT_TRUE(stitcher.append(next, previous, offset.value_or(0)));
+        previous = std::move(next);
+    }
+    return stitcher;
+}
+
+TEST(ScrollStitcher, GluesThePageRepairsTheFooterAndTrimsTheScrollBar) {
+    const QImage page = tallPage(2400);
+    std::vector<int> offsets;
+    for (int o = 0; o <= 1500; o += 75) {
+        offsets.push_back(o);
+    }
+    for (const ScrollAxis axis : ScrollAxes::all) {
+        const ScrollStitcher stitcher = stitched(page, offsets, axis);
+        const int length = offsets.back() + viewport;
+        EXPECT_EQ(stitcher.length(), length);
+        const auto image = stitcher.render();
+        ASSERT_TRUE(image.has_value());
+        const QImage upright = axis == ScrollAxis::vertical ? *image : transposed(*image);
+        ASSERT_EQ(upright.size(), QSize(pageWidth - scrollBar, length)) << ScrollAxes::text(axis);
+        EXPECT_EQ(stitcher.size(), image->size());
+        // Everything but the last band, which only the last frame shows, is the page itself.
+        const int lastBand = footer + 3 * 16;
+        EXPECT_LE(largestDifference(upright, page.copy(0, 0, pageWidth - scrollBar, length), length - lastBand), 4)
+            << ScrollAxes::text(axis);
+        EXPECT_EQ(upright.pixelColor(100, length - 2), frameAt(page, offsets.back()).pixelColor(100, viewport - 2))
+            << "the footer stays in the last band";
+
+        // Rendering changes nothing; a preview is the latest part, scaled to its across size.
+        const auto dirty = stitcher.dirty();
+        EXPECT_EQ(largestDifference(*stitcher.render(), *image, 1), 0);
+        EXPECT_EQ(stitcher.dirty(), dirty);
+        const auto preview = stitcher.preview(100, 200);
+        ASSERT_TRUE(preview.has_value());
+        const QSize expected = axis == ScrollAxis::vertical ? QSize(100, 200) : QSize(200, 100);
+        EXPECT_EQ(preview->size(), expected);
+    }
+}
+
+TEST(ScrollStitcher, WithoutRepairsGivesTheRawCanvas) {
+    const QImage page = tallPage(1200);
+    ScrollStitcher stitcher = stitched(page, {0, 60, 120}, ScrollAxis::vertical);
+    stitcher.removesFixedElements = false;
+    EXPECT_TRUE(stitcher.dirty().empty()) << "nothing committed before 8 more frames";
+    const auto image = stitcher.render();
+    ASSERT_TRUE(image.has_value());
+    EXPECT_EQ(image->size(), QSize(pageWidth, 120 + viewport));
+    EXPECT_EQ(image->pixelColor(100, viewport - 2), frameAt(page, 0).pixelColor(100, viewport - 2))
+        << "the first frame's footer stays";
+    EXPECT_TRUE(stitcher.append(frameOf(frameAt(page, 0)), frameOf(frameAt(page, 0)), 0));
+    EXPECT_EQ(stitcher.length(), 120 + viewport) << "an offset of 0 adds nothing";
+}
+
+}  // namespace
+}  // namespace tavrin
