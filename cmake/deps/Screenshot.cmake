@@ -12,3 +12,6 @@ set_source_files_properties(${PROJECT_SOURCE_DIR}/Sources/TavrinCore/Screenshot/
   INCLUDE_DIRECTORIES "${TAVRIN_SCREENSHOT_GIO_INCLUDE_DIRS}"
   COMPILE_OPTIONS "${TAVRIN_SCREENSHOT_GIO_CFLAGS_OTHER}")
 target_link_libraries(TavrinCore PRIVATE ${TAVRIN_SCREENSHOT_GIO_LINK_LIBRARIES})
+# Automatic scrolling of a scrolling capture: wheel clicks through XTest.
+pkg_check_modules(TAVRIN_SCREENSHOT_XTEST REQUIRED IMPORTED_TARGET xcb-xtest)
+target_link_libraries(TavrinCore PRIVATE PkgConfig::TAVRIN_SCREENSHOT_XTEST)

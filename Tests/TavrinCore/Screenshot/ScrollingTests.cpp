@@ -7,6 +7,7 @@
 #include "TavrinCore/Screenshot/Scrolling/FixedElementMask.h"
 #include "TavrinCore/Screenshot/Scrolling/ScrollMatcher.h"
 #include "TavrinCore/Screenshot/Scrolling/ScrollStitcher.h"
+#include "TavrinCore/Screenshot/Scrolling/ScrollingCaptureSession.h"
 
 namespace tavrin {
 namespace {
@@ -227,6 +228,65 @@ TEST(ScrollStitcher, WithoutRepairsGivesTheRawCanvas) {
         << "the first frame's footer stays";
     EXPECT_TRUE(stitcher.append(frameOf(frameAt(page, 0)), frameOf(frameAt(page, 0)), 0));
     EXPECT_EQ(stitcher.length(), 120 + viewport) << "an offset of 0 adds nothing";
+}
+
+TEST(ScrollTracker, ComparesTheTrailingPartInAnEvenLength) {
+    EXPECT_EQ(ScrollTracker::comparedRect(QSize(1000, 801), ScrollAxis::vertical), QRect(0, 199, 1000, 602));
+    EXPECT_EQ(ScrollTracker::comparedRect(QSize(1000, 801), ScrollAxis::horizontal), QRect(300, 0, 700, 801));
+    EXPECT_EQ(ScrollTracker::comparedRect(QSize(3, 1), ScrollAxis::vertical), QRect(0, 0, 3, 1));
+}
+
+TEST(ScrollingCaptureSession, LocksTheAxisAndGluesThePage) {
+    const QImage page = tallPage(2400);
+    using Event = ScrollingCaptureSession::Event;
+    for (const ScrollAxis axis : ScrollAxes::all) {
+        const auto shown = [&](int offset) {
+            const QImage frame = frameAt(page, offset);
+            return axis == ScrollAxis::vertical ? frame : transposed(frame);
+        };
+        auto session = ScrollingCaptureSession::start(shown(0), std::nullopt, false);
+        ASSERT_TRUE(session.has_value());
+        std::vector<ScrollingCaptureSession::Report> events;
+        int lockedAt = 0;
+        int offset = 0;
+        for (int i = 1; offset < 1200; ++i) {
+            offset += 40 + (i % 3) * 10;
+            for (const auto& report : session->feed(shown(offset))) {
+                events.push_back(report);
+                if (report.event == Event::axisLocked) {
+                    lockedAt = i;
+                }
+            }
+        }
+        ASSERT_GE(events.size(), 2u) << ScrollAxes::text(axis);
+        EXPECT_EQ(events[0], (ScrollingCaptureSession::Report{Event::firstMatch, std::nullopt}));
+        EXPECT_EQ(events[1], (ScrollingCaptureSession::Report{Event::axisLocked, axis}));
+        EXPECT_EQ(lockedAt, 3) << "three clean detections";
+        EXPECT_EQ(session->axis(), axis);
+        EXPECT_FALSE(session->isLost());
+        const auto image = session->render();
+        ASSERT_TRUE(image.has_value());
+        const QImage upright = axis == ScrollAxis::vertical ? *image : transposed(*image);
+        const int length = offset + viewport;
+        ASSERT_EQ(upright.size(), QSize(pageWidth - scrollBar, length));
+        EXPECT_LE(largestDifference(upright, page.copy(0, 0, pageWidth - scrollBar, length), length - footer - 48), 4);
+
+        // The same frame again changes nothing; a leap beyond half the frame is a miss.
+        EXPECT_TRUE(session->feed(shown(offset)).empty());
+        EXPECT_TRUE(session->feed(shown(offset + 200)).empty());
+        EXPECT_TRUE(session->isLost());
+    }
+}
+
+TEST(ScrollingCaptureSession, WarnsOfFastScrollingInManualMode) {
+    const QImage page = tallPage(1600);
+    auto session = ScrollingCaptureSession::start(frameAt(page, 0), ScrollAxis::vertical, false);
+    ASSERT_TRUE(session.has_value());
+    using Report = ScrollingCaptureSession::Report;
+    using Event = ScrollingCaptureSession::Event;
+    EXPECT_EQ(session->feed(frameAt(page, 40)), (std::vector<Report>{{Event::firstMatch, std::nullopt}}));
+    // The compared part is 226 pixels long: more than 113 at once is too fast.
+    EXPECT_EQ(session->feed(frameAt(page, 40 + 130)), (std::vector<Report>{{Event::slowDown, std::nullopt}}));
 }
 
 }  // namespace
