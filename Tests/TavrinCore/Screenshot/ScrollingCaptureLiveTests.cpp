@@ -25,13 +25,22 @@ constexpr int footer = 24;
 constexpr int scrollBar = 8;
 constexpr int clickPixels = 40;
 
+QRgb pageColour(int x, int y) {
+    const std::uint32_t h = std::uint32_t(y) * 2654435761u ^ std::uint32_t(x / 5) * 40503u;
+    return qRgb(int(h & 0xff), int((h >> 8) & 0xff), int((h >> 16) & 0xff));
+}
+
+QColor scrollBarColour(int y) {
+    const int grey = qGray(pageColour(7, y));
+    return {grey, grey, grey};
+}
+
 QImage tallPage() {
     QImage page(pageWidth, pageHeight, QImage::Format_RGB32);
     for (int y = 0; y < pageHeight; ++y) {
         auto* line = reinterpret_cast<QRgb*>(page.scanLine(y));
         for (int x = 0; x < pageWidth; ++x) {
-            const std::uint32_t h = std::uint32_t(y) * 2654435761u ^ std::uint32_t(x / 5) * 40503u;
-            line[x] = qRgb(int(h & 0xff), int((h >> 8) & 0xff), int((h >> 16) & 0xff));
+            line[x] = pageColour(x, y);
         }
     }
     return page;
@@ -89,7 +98,7 @@ public:
         }
         for (int y = 0; y < viewport; ++y) {
             painter.fillRect(pageWidth - scrollBar, y, scrollBar, 1,
-                             (y * 7) % 11 < 5 ? QColor(40, 40, 40) : QColor(220, 220, 220));
+                             scrollBarColour(y));
         }
         return frame;
     }

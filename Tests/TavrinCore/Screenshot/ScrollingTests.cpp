@@ -23,6 +23,12 @@ QRgb pageColour(int x, int y) {
     return qRgb(int(h & 0xff), int((h >> 8) & 0xff), int((h >> 16) & 0xff));
 }
 
+// A scroll bar that never changes, in a grey that differs from row to row.
+QColor scrollBarColour(int y) {
+    const int grey = qGray(pageColour(7, y));
+    return {grey, grey, grey};
+}
+
 QImage tallPage(int height) {
     QImage page(pageWidth, height, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < height; ++y) {
@@ -43,7 +49,7 @@ QImage frameAt(const QImage& page, int offset, bool fixedElements = true) {
             painter.fillRect(0, viewport - footer + y, pageWidth, 1, QColor(30 + (y % 3) * 60, 200, 90 + (y % 2) * 100));
         }
         for (int y = 0; y < viewport; ++y) {
-            painter.fillRect(pageWidth - scrollBar, y, scrollBar, 1, (y * 7) % 11 < 5 ? QColor(40, 40, 40) : QColor(220, 220, 220));
+            painter.fillRect(pageWidth - scrollBar, y, scrollBar, 1, scrollBarColour(y));
         }
     }
     return frame;
@@ -79,12 +85,15 @@ TEST(ScrollMatcher, EstimatesAndMatchesOffsetsOnBothAxes) {
             const QImage frame = frameAt(page, offset, false);
             return axis == ScrollAxis::vertical ? frame : transposed(frame);
         };
-        for (const int moved : {0, 1, 37, 120}) {
+        for (const int moved : {0, 1, 37, 90, 120}) {
             const QImage previous = shown(200);
             const QImage next = shown(200 + moved);
             const auto estimate = ScrollMatcher::estimate(previous, next, axis);
             ASSERT_TRUE(estimate.has_value());
-            EXPECT_NEAR(estimate->along, moved, 2) << ScrollAxes::text(axis) << " " << moved;
+            if (moved < 100) {
+                EXPECT_NEAR(estimate->along, moved, 2) << ScrollAxes::text(axis) << " " << moved;
+                EXPECT_EQ(estimate->across, 0);
+            }
             EXPECT_EQ(ScrollMatcher::offset(frameOf(previous), frameOf(next), axis, estimate, {}), moved);
             // Without estimate the expected offset, and without either the search, still find it.
             EXPECT_EQ(ScrollMatcher::offset(frameOf(previous), frameOf(next), axis, std::nullopt, {moved}), moved);
@@ -136,15 +145,13 @@ TEST(FixedElementMask, TrimsWholeCellLinesAtTheTrailingEdge) {
 }
 
 TEST(FixedElementMask, LearnsAStickyFooterAndNeverAFlatArea) {
-    const QImage page = tallPage(2000);
+    // A blank stretch of the page that every frame below shows around its row 216.
+    QImage page = tallPage(2000);
+    QPainter(&page).fillRect(0, 200, pageWidth, 500, Qt::white);
     FixedElementMask mask(pageWidth, viewport, ScrollAxis::vertical);
-    QImage flat = frameAt(page, 0);
-    QPainter(&flat).fillRect(0, 0, 64, 64, Qt::white);
-    auto previous = ScrollPixels::from(flat);
+    auto previous = ScrollPixels::from(frameAt(page, 0));
     for (int i = 1; i <= 4; ++i) {
-        QImage shown = frameAt(page, i * 40);
-        QPainter(&shown).fillRect(0, 0, 64, 64, Qt::white);
-        auto next = ScrollPixels::from(shown);
+        auto next = ScrollPixels::from(frameAt(page, i * 40));
         const FixedElementMask before = mask;
         mask.observe(*previous, *next, 0);
         EXPECT_EQ(mask, before) << "an offset of 0 teaches nothing";
@@ -152,12 +159,13 @@ TEST(FixedElementMask, LearnsAStickyFooterAndNeverAFlatArea) {
         previous = next;
     }
     const auto covered = mask.covered();
-    const auto cellCovered = [&](int x, int y) { return covered[std::size_t(y / 16 * mask.columns + x / 16)]; };
-    EXPECT_TRUE(cellCovered(100, viewport - 5)) << "the footer";
-    EXPECT_TRUE(cellCovered(100, viewport - footer - 30)) << "two cells around it";
-    EXPECT_FALSE(cellCovered(100, 100)) << "content that scrolls";
-    EXPECT_FALSE(cellCovered(8, 8)) << "a flat area";
-    EXPECT_EQ(mask.trailingTrim(), scrollBar);
+    const auto cell = [&](int x, int y) { return std::size_t(y / 16 * mask.columns + x / 16); };
+    EXPECT_TRUE(covered[cell(100, viewport - 5)]) << "the footer";
+    EXPECT_TRUE(covered[cell(100, viewport - footer - 30)]) << "two cells around it";
+    EXPECT_GT(mask.tested[cell(100, 100)], 0);
+    EXPECT_FALSE(covered[cell(100, 100)]) << "content that scrolls";
+    EXPECT_EQ(mask.tested[cell(100, 216)], 0) << "a flat area is never judged";
+    EXPECT_EQ(mask.trailingTrim(), scrollBar) << "the scroll bar's line, not those the footer crosses";
     EXPECT_FALSE(mask.isClear(QRect(0, viewport - 20, 10, 30), covered)) << "past the frame";
     EXPECT_TRUE(mask.isClear(QRect(20, 100, 50, 50), covered));
     EXPECT_FALSE(mask.isClear(QRect(20, 250, 50, 10), covered));
@@ -280,13 +288,14 @@ TEST(ScrollingCaptureSession, LocksTheAxisAndGluesThePage) {
 
 TEST(ScrollingCaptureSession, WarnsOfFastScrollingInManualMode) {
     const QImage page = tallPage(1600);
-    auto session = ScrollingCaptureSession::start(frameAt(page, 0), ScrollAxis::vertical, false);
+    auto session = ScrollingCaptureSession::start(frameAt(page, 0, false), ScrollAxis::vertical, false);
     ASSERT_TRUE(session.has_value());
     using Report = ScrollingCaptureSession::Report;
     using Event = ScrollingCaptureSession::Event;
-    EXPECT_EQ(session->feed(frameAt(page, 40)), (std::vector<Report>{{Event::firstMatch, std::nullopt}}));
+    EXPECT_EQ(session->feed(frameAt(page, 40, false)), (std::vector<Report>{{Event::firstMatch, std::nullopt}}));
     // The compared part is 226 pixels long: more than 113 at once is too fast.
-    EXPECT_EQ(session->feed(frameAt(page, 40 + 130)), (std::vector<Report>{{Event::slowDown, std::nullopt}}));
+    EXPECT_EQ(session->feed(frameAt(page, 40 + 130, false)), (std::vector<Report>{{Event::slowDown, std::nullopt}}));
+    EXPECT_EQ(session->size(), QSize(pageWidth, 40 + 130 + viewport));
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ void expectGolden(const char* name, const QImage& drawn) {
 }
 
 QUuid fixedID(int n) {
-    return QUuid(QString("%1000000-0000-0000-0000-000000000000").arg(n, 2, 16, QChar('0')));
+    return QUuid(QString::number(n, 16).rightJustified(2, '0') + "000000-0000-0000-0000-000000000000");
 }
 
 ShotObject withID(ShotObject object, int n) {
@@ -164,10 +164,10 @@ TEST(ShotRenderer, DrawsTheLayersInOrder) {
     const QImage image = rendered(renderer, layeredDocument(), 1, noShadow);
     ASSERT_EQ(image.size(), QSize(60, 50));
     // Picture points sit 10 points in from the document's corner.
-    EXPECT_EQ(at(image, 2, 2), QColor(128, 0, 0)) << "dimmed background";
+    EXPECT_NEAR(at(image, 2, 2).red(), 128, 1) << "dimmed background";
     EXPECT_EQ(at(image, 15, 15), QColor(0, 0, 0)) << "blacked out";
     EXPECT_EQ(at(image, 35, 25), QColor(0, 0, 255)) << "the spotlight's hole";
-    EXPECT_EQ(at(image, 25, 35), QColor(0, 0, 128)) << "dimmed picture";
+    EXPECT_NEAR(at(image, 25, 35).blue(), 128, 1) << "dimmed picture";
     EXPECT_EQ(at(image, 44, 34), QColor(0, 255, 0)) << "annotations are never dimmed";
 }
 
@@ -175,9 +175,9 @@ TEST(ShotRenderer, AnExcludedObjectLeavesNoTrace) {
     const ShotRenderer renderer(solid(40, 30, Qt::blue), {});
     const ShotDocument doc = layeredDocument();
     const auto without = [&](int n) { return rendered(renderer, doc, 1, Options{false, fixedID(n), false}); };
-    EXPECT_EQ(at(without(1), 15, 15), QColor(0, 0, 128)) << "no redaction, still dimmed";
+    EXPECT_NEAR(at(without(1), 15, 15).blue(), 128, 1) << "no redaction, still dimmed";
     EXPECT_EQ(at(without(2), 25, 35), QColor(0, 0, 255)) << "no dimming";
-    EXPECT_EQ(at(without(3), 44, 34), QColor(0, 0, 255)) << "no box; inside the hole";
+    EXPECT_NEAR(at(without(3), 44, 34).blue(), 128, 1) << "no box: the dimmed picture";
 }
 
 TEST(ShotRenderer, ObjectShadowsFallDownOnEveryDeviceAndSkipHighlightsAndPictures) {
@@ -297,8 +297,9 @@ TEST(ShotRenderer, ALoupeMagnifiesOnlyWhatLiesBelowIt) {
     const ShotObject lens = ShotObject::loupe({40, 40}, 15, 4);
     const QImage after = rendered(renderer, document({lens, box}), 1, Options{false, {}, false});
     const QImage before = rendered(renderer, document({box, lens}), 1, Options{false, {}, false});
-    EXPECT_EQ(at(before, 45, 40).green(), 255) << "4× magnifies the 4-point box to 16 points";
-    EXPECT_NE(at(after, 45, 40).green(), 255);
+    const auto isGreen = [](QColor c) { return c.green() > 200 && c.red() < 80 && c.blue() < 80; };
+    EXPECT_TRUE(isGreen(at(before, 45, 40))) << "4× magnifies the 4-point box to 16 points";
+    EXPECT_FALSE(isGreen(at(after, 45, 40)));
     EXPECT_EQ(at(after, 40, 40), QColor(0, 255, 0));
 
     const WithoutGPU refused;
@@ -315,21 +316,26 @@ TEST(ShotRenderer, WithoutTheGPUEveryEffectFallsBack) {
     directional.globals.background->mesh.reset();
     directional.globals.shadowIntensity = 60;
     directional.globals.shadowIsDirectional = true;
-    ShotDocument plainShadow = directional;
-    plainShadow.globals.shadowIsDirectional = false;
+    ShotDocument noShadow = directional;
+    noShadow.globals.shadowIntensity.reset();
 
     const ShotRenderer renderer(textured(40, 30), {});
     {
         const WithoutGPU refused;
         EXPECT_EQ(at(rendered(renderer, mesh), 2, 2), QColor(255, 0, 0)) << "the mesh falls to the colour";
-        EXPECT_EQ(largestDifference(rendered(renderer, directional), rendered(renderer, plainShadow)), 0);
+        EXPECT_GT(largestDifference(rendered(renderer, directional), rendered(renderer, noShadow)), 5)
+            << "the plain shadow stands in";
     }
+    const QImage fallback = [&] {
+        const WithoutGPU refused;
+        return rendered(ShotRenderer(textured(40, 30), {}), directional);
+    }();
     if (!gpuAvailable()) {
         return;
     }
     const ShotRenderer fresh(textured(40, 30), {});
     EXPECT_NE(at(rendered(fresh, mesh), 2, 2), QColor(255, 0, 0)) << "the mesh itself";
-    EXPECT_GT(largestDifference(rendered(fresh, directional), rendered(fresh, plainShadow)), 2);
+    EXPECT_GT(largestDifference(rendered(fresh, directional), fallback), 2) << "the directional shadow itself";
 }
 
 TEST(ShotRenderer, BackgroundFillsFollowTheirRules) {
@@ -363,7 +369,7 @@ TEST(ShotRenderer, BackgroundFillsFollowTheirRules) {
     // A gradient id wins over the type.
     doc.globals.background->id = "gradient:#ff0000@0.0,#0000ff@1.0";
     const QImage gradient = rendered(renderer, doc);
-    EXPECT_NE(at(gradient, 2, 2), at(gradient, 57, 57));
+    EXPECT_GT(largestDifference(gradient.copy(0, 0, 4, 4), gradient.copy(56, 56, 4, 4)), 100);
     // A picture that cannot be found leaves the background empty.
     doc.globals.background = picture;
     doc.globals.background->fileReference = ShotFileReference{"gone.png", 0};

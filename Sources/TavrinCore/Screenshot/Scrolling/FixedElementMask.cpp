@@ -27,8 +27,8 @@ void FixedElementMask::observe(const ScrollPixels& previous, const ScrollPixels&
     }
     const bool vertical = axis == ScrollAxis::vertical;
     const auto inside = [&](int x, int y) { return x >= 0 && y >= 0 && x < width && y < height; };
-    std::array<bool, 3> lineFixed{};
-    std::array<bool, 3> lineJudged{};
+    std::array<int, 3> lineFixed{};
+    std::array<int, 3> lineJudged{};
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {
             int taken = 0;
@@ -82,24 +82,33 @@ void FixedElementMask::observe(const ScrollPixels& previous, const ScrollPixels&
             }
             const int line = edgeLine(column, row);
             if (line >= 0) {
-                lineJudged[std::size_t(line)] = true;
-                lineFixed[std::size_t(line)] = lineFixed[std::size_t(line)] || fixed;
+                ++lineJudged[std::size_t(line)];
+                lineFixed[std::size_t(line)] += fixed ? 1 : 0;
             }
         }
     }
     ++edgeTested;
+    // A line runs along a fixed element when most of what could be judged on it stays put: a sticky header or
+    // footer across the whole width makes a few cells of every line fixed without the line being one.
     for (std::size_t line = 0; line < 3; ++line) {
-        edgeForeign[line] += lineFixed[line] ? 1 : 0;
-        edgeLineTested[line] += lineJudged[line] ? 1 : 0;
+        edgeForeign[line] += lineJudged[line] > 0 && 2 * lineFixed[line] >= lineJudged[line] ? 1 : 0;
+        edgeLineTested[line] += lineJudged[line] > 0 ? 1 : 0;
     }
 }
 
-std::vector<bool> FixedElementMask::covered() const {
-    std::vector<bool> result(foreign.size(), false);
+std::vector<bool> FixedElementMask::fixedCells() const {
+    std::vector<bool> fixed(foreign.size(), false);
+    for (std::size_t i = 0; i < fixed.size(); ++i) {
+        fixed[i] = tested[i] >= 3 && foreign[i] >= 0.4 * tested[i];
+    }
+    return fixed;
+}
+
+std::vector<bool> FixedElementMask::expanded(const std::vector<bool>& fixed) const {
+    std::vector<bool> result(fixed.size(), false);
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {
-            const std::size_t index = std::size_t(row) * std::size_t(columns) + std::size_t(column);
-            if (tested[index] < 3 || foreign[index] < 0.4 * tested[index]) {
+            if (!fixed[std::size_t(row) * std::size_t(columns) + std::size_t(column)]) {
                 continue;
             }
             for (int r = std::max(0, row - 2); r <= std::min(rows - 1, row + 2); ++r) {
@@ -112,8 +121,35 @@ std::vector<bool> FixedElementMask::covered() const {
     return result;
 }
 
+std::vector<bool> FixedElementMask::covered() const {
+    return expanded(fixedCells());
+}
+
+std::vector<bool> FixedElementMask::repairCovered() const {
+    std::vector<bool> fixed = fixedCells();
+    const bool vertical = axis == ScrollAxis::vertical;
+    const int lines = vertical ? columns : rows;
+    const int length = vertical ? rows : columns;
+    const auto index = [&](int line, int at) {
+        return vertical ? std::size_t(at) * std::size_t(columns) + std::size_t(line)
+                        : std::size_t(line) * std::size_t(columns) + std::size_t(at);
+    };
+    for (int line = 0; line < lines; ++line) {
+        bool whole = length > 0;
+        for (int at = 0; at < length && whole; ++at) {
+            whole = fixed[index(line, at)];
+        }
+        if (whole) {
+            for (int at = 0; at < length; ++at) {
+                fixed[index(line, at)] = false;
+            }
+        }
+    }
+    return expanded(fixed);
+}
+
 std::vector<QRect> FixedElementMask::coveredRects(int from, int to) const {
-    const std::vector<bool> cells = covered();
+    const std::vector<bool> cells = repairCovered();
     const QRect band = axis == ScrollAxis::vertical ? QRect(0, from, width, to - from) : QRect(from, 0, to - from, height);
     std::vector<QRect> rects;
     for (int row = 0; row < rows; ++row) {

@@ -18,6 +18,8 @@ constexpr double acceptedScore = 0.02;
 constexpr double nearBest = 0.005;
 // Below this phase-correlation response the peak is not trusted.
 constexpr double weakPeak = 0.15;
+// A band match at least this well correlated is trusted over the phase correlation.
+constexpr double confidentBand = 0.8;
 
 int roundedHalfAway(double value) {
     return static_cast<int>(std::round(value));
@@ -43,31 +45,70 @@ cv::Mat leadingGrey(const QImage& image, ScrollAxis axis, double fraction) {
     return result;
 }
 
-// The previous frame's middle band found in the next frame.
-std::optional<ScrollMatcher::Estimate> bandEstimate(const cv::Mat& previous, const cv::Mat& next, ScrollAxis axis) {
+// The mean of every line along the axis (rows for vertical scrolling) over the middle three quarters across, so
+// that scroll bars and side bars at the edges, which stay put, weigh little.
+std::vector<double> lineMeans(const cv::Mat& grey, ScrollAxis axis) {
     const bool vertical = axis == ScrollAxis::vertical;
-    const int along = vertical ? previous.rows : previous.cols;
-    const int across = vertical ? previous.cols : previous.rows;
-    const int bandStart = along * 2 / 5;
-    const int bandLength = std::max(8, along / 5);
+    const int across = vertical ? grey.cols : grey.rows;
     const int inset = across / 8;
-    if (bandStart + bandLength > along || across - 2 * inset < 8) {
+    const cv::Mat middle = vertical ? grey(cv::Rect(inset, 0, across - 2 * inset, grey.rows))
+                                    : grey(cv::Rect(0, inset, grey.cols, across - 2 * inset));
+    cv::Mat means;
+    cv::reduce(middle, means, vertical ? 1 : 0, cv::REDUCE_AVG, CV_64F);
+    return std::vector<double>(means.begin<double>(), means.end<double>());
+}
+
+struct BandMatch {
+    int along = 0;
+    double score = 0;
+};
+
+// The previous frame's middle band of lines found among the next frame's lines by normalised correlation.
+std::optional<BandMatch> bandMatch(const std::vector<double>& previous, const std::vector<double>& next) {
+    const int length = static_cast<int>(previous.size());
+    const int bandStart = length * 2 / 5;
+    const int bandLength = std::max(8, length / 5);
+    if (bandStart + bandLength > length || static_cast<int>(next.size()) != length) {
         return std::nullopt;
     }
-    const cv::Rect band = vertical ? cv::Rect(inset, bandStart, across - 2 * inset, bandLength)
-                                   : cv::Rect(bandStart, inset, bandLength, across - 2 * inset);
-    cv::Mat scores;
-    cv::matchTemplate(next, previous(band), scores, cv::TM_CCOEFF_NORMED);
-    cv::Point best;
-    double bestScore = 0;
-    cv::minMaxLoc(scores, nullptr, &bestScore, nullptr, &best);
-    if (!std::isfinite(bestScore)) {
+    double bandMean = 0;
+    for (int i = 0; i < bandLength; ++i) {
+        bandMean += previous[std::size_t(bandStart + i)];
+    }
+    bandMean /= bandLength;
+    double bandNorm = 0;
+    for (int i = 0; i < bandLength; ++i) {
+        const double d = previous[std::size_t(bandStart + i)] - bandMean;
+        bandNorm += d * d;
+    }
+    if (bandNorm < 1e-6) {
         return std::nullopt;
     }
-    if (vertical) {
-        return ScrollMatcher::Estimate{bandStart - best.y, best.x - inset};
+    std::optional<BandMatch> best;
+    for (int at = 0; at + bandLength <= length; ++at) {
+        double mean = 0;
+        for (int i = 0; i < bandLength; ++i) {
+            mean += next[std::size_t(at + i)];
+        }
+        mean /= bandLength;
+        double cross = 0;
+        double norm = 0;
+        for (int i = 0; i < bandLength; ++i) {
+            const double d = next[std::size_t(at + i)] - mean;
+            cross += d * (previous[std::size_t(bandStart + i)] - bandMean);
+            norm += d * d;
+        }
+        if (norm < 1e-6) {
+            continue;
+        }
+        const double score = cross / std::sqrt(norm * bandNorm);
+        // On equal scores the smaller movement wins.
+        if (!best || score > best->score + 1e-9 ||
+            (std::abs(score - best->score) <= 1e-9 && std::abs(bandStart - at) < std::abs(best->along))) {
+            best = BandMatch{bandStart - at, score};
+        }
     }
-    return ScrollMatcher::Estimate{bandStart - best.x, best.y - inset};
+    return best;
 }
 
 struct Scored {
@@ -112,15 +153,20 @@ std::optional<ScrollMatcher::Estimate> ScrollMatcher::estimate(const QImage& pre
     }
     double response = 0;
     const cv::Point2d shift = cv::phaseCorrelate(a, b, cv::noArray(), &response);
+    std::optional<Estimate> phase;
     if (response >= weakPeak && std::isfinite(shift.x) && std::isfinite(shift.y)) {
         // The next frame is the previous one moved by shift; content moving up is a positive offset.
-        if (axis == ScrollAxis::vertical) {
-            return Estimate{-roundedHalfAway(shift.y), roundedHalfAway(shift.x)};
-        }
-        return Estimate{-roundedHalfAway(shift.x), roundedHalfAway(shift.y)};
+        phase = axis == ScrollAxis::vertical ? Estimate{-roundedHalfAway(shift.y), roundedHalfAway(shift.x)}
+                                             : Estimate{-roundedHalfAway(shift.x), roundedHalfAway(shift.y)};
     }
-    if (auto band = bandEstimate(a, b, axis)) {
-        return band;
+    // Parts that stay where they are (a sidebar, a scroll bar) pull the correlation toward no movement; the
+    // lines of the middle band, found again, decide when the two disagree.
+    const auto band = bandMatch(lineMeans(a, axis), lineMeans(b, axis));
+    if (phase && (!band || std::abs(band->along - phase->along) <= 2 || band->score < confidentBand)) {
+        return phase;
+    }
+    if (band && band->score >= confidentBand) {
+        return Estimate{band->along, 0};
     }
     return Estimate{0, 0};
 }

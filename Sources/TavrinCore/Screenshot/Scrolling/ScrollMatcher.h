@@ -21,8 +21,9 @@ struct Estimate {
     bool operator==(const Estimate&) const = default;
 };
 
-// Phase correlation of the leading 85 % of both frames; when its peak is weak, the previous frame's middle band
-// is looked for in the next frame instead. None only for frames of different sizes or without any feature.
+// Phase correlation of the leading 85 % of both frames; when its peak is weak or the previous frame's middle band
+// of lines is found clearly elsewhere in the next frame, the band decides (with no drift). None only for frames
+// of different sizes or without any feature.
 std::optional<Estimate> estimate(const QImage& previous, const QImage& next, ScrollAxis axis);
 
 // The accepted offset (0 or more) from candidates around the estimate and the expected offsets, each checked on

@@ -278,7 +278,7 @@ void ScrollStitcher::paint(const PendingRef& frame, bool force) {
     if (!removesFixedElements || dirty_.empty()) {
         return;
     }
-    const std::vector<bool> covered = mask_.covered();
+    const std::vector<bool> covered = mask_.repairCovered();
     std::vector<QRect> queued;
     std::vector<bool> done(dirty_.size(), false);
     bool anyDone = false;
