@@ -7,6 +7,7 @@
 
 #include <xcb/xcb.h>
 
+#include "ScrollingPage.h"
 #include "Support/ChildProcess.h"
 #include "Support/SyntheticInput.h"
 #include "Support/X11Desktop.h"
@@ -18,32 +19,15 @@
 namespace tavrin {
 namespace {
 
-constexpr int pageWidth = 200;
+using ScrollingPage::footer;
+using ScrollingPage::scrollBar;
+using ScrollingPage::viewport;
+constexpr int pageWidth = ScrollingPage::width;
 constexpr int pageHeight = 1400;
-constexpr int viewport = 300;
-constexpr int footer = 24;
-constexpr int scrollBar = 8;
 constexpr int clickPixels = 40;
 
-QRgb pageColour(int x, int y) {
-    const std::uint32_t h = std::uint32_t(y) * 2654435761u ^ std::uint32_t(x / 5) * 40503u;
-    return qRgb(int(h & 0xff), int((h >> 8) & 0xff), int((h >> 16) & 0xff));
-}
-
-QColor scrollBarColour(int y) {
-    const int grey = qGray(pageColour(7, y));
-    return {grey, grey, grey};
-}
-
 QImage tallPage() {
-    QImage page(pageWidth, pageHeight, QImage::Format_RGB32);
-    for (int y = 0; y < pageHeight; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(page.scanLine(y));
-        for (int x = 0; x < pageWidth; ++x) {
-            line[x] = pageColour(x, y);
-        }
-    }
-    return page;
+    return ScrollingPage::page(pageHeight, QImage::Format_RGB32);
 }
 
 // A window that shows a tall page with a sticky footer and a scroll bar, and scrolls it by 40 pixels a wheel
@@ -90,18 +74,7 @@ public:
     }
 
     // What the window shows at its scroll offset.
-    QImage shown() const {
-        QImage frame = page_.copy(0, offset_, pageWidth, viewport);
-        QPainter painter(&frame);
-        for (int y = 0; y < footer; ++y) {
-            painter.fillRect(0, viewport - footer + y, pageWidth, 1, QColor(30 + (y % 3) * 60, 200, 90 + (y % 2) * 100));
-        }
-        for (int y = 0; y < viewport; ++y) {
-            painter.fillRect(pageWidth - scrollBar, y, scrollBar, 1,
-                             scrollBarColour(y));
-        }
-        return frame;
-    }
+    QImage shown() const { return ScrollingPage::shown(page_, offset_); }
 
     // Handles the clicks and exposures that arrived; draws when something changed.
     void pump() {

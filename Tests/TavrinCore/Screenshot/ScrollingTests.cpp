@@ -4,6 +4,8 @@
 
 #include <QPainter>
 
+#include "ScrollingPage.h"
+#include "ShotPictureChecks.h"
 #include "TavrinCore/Screenshot/Scrolling/FixedElementMask.h"
 #include "TavrinCore/Screenshot/Scrolling/ScrollMatcher.h"
 #include "TavrinCore/Screenshot/Scrolling/ScrollStitcher.h"
@@ -12,47 +14,17 @@
 namespace tavrin {
 namespace {
 
-constexpr int pageWidth = 200;
-constexpr int viewport = 300;
-constexpr int footer = 24;
-constexpr int scrollBar = 8;
-
-// A colour that changes from row to row and along each row, so that every offset is told apart.
-QRgb pageColour(int x, int y) {
-    const std::uint32_t h = std::uint32_t(y) * 2654435761u ^ std::uint32_t(x / 5) * 40503u;
-    return qRgb(int(h & 0xff), int((h >> 8) & 0xff), int((h >> 16) & 0xff));
-}
-
-// A scroll bar that never changes, in a grey that differs from row to row.
-QColor scrollBarColour(int y) {
-    const int grey = qGray(pageColour(7, y));
-    return {grey, grey, grey};
-}
+using ScrollingPage::footer;
+using ScrollingPage::scrollBar;
+using ScrollingPage::viewport;
+constexpr int pageWidth = ScrollingPage::width;
 
 QImage tallPage(int height) {
-    QImage page(pageWidth, height, QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < height; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(page.scanLine(y));
-        for (int x = 0; x < pageWidth; ++x) {
-            line[x] = pageColour(x, y);
-        }
-    }
-    return page;
+    return ScrollingPage::page(height);
 }
 
-// What the screen shows with the page scrolled by the offset: a sticky footer and a scroll bar over it.
 QImage frameAt(const QImage& page, int offset, bool fixedElements = true) {
-    QImage frame = page.copy(0, offset, pageWidth, viewport);
-    if (fixedElements) {
-        QPainter painter(&frame);
-        for (int y = 0; y < footer; ++y) {
-            painter.fillRect(0, viewport - footer + y, pageWidth, 1, QColor(30 + (y % 3) * 60, 200, 90 + (y % 2) * 100));
-        }
-        for (int y = 0; y < viewport; ++y) {
-            painter.fillRect(pageWidth - scrollBar, y, scrollBar, 1, scrollBarColour(y));
-        }
-    }
-    return frame;
+    return ScrollingPage::shown(page, offset, fixedElements);
 }
 
 QImage transposed(const QImage& image) {
@@ -65,17 +37,9 @@ ScrollFrame frameOf(const QImage& image) {
     return frame.value_or(ScrollFrame{});
 }
 
+// The largest difference over the first rows of both.
 int largestDifference(const QImage& a, const QImage& b, int rows) {
-    int largest = 0;
-    for (int y = 0; y < rows; ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                std::abs(qBlue(p) - qBlue(q))});
-        }
-    }
-    return largest;
+    return tavrin::largestDifference(a.copy(0, 0, a.width(), rows), b.copy(0, 0, b.width(), rows));
 }
 
 TEST(ScrollMatcher, EstimatesAndMatchesOffsetsOnBothAxes) {

@@ -3,8 +3,8 @@
 #include <QImageReader>
 #include <QPainter>
 
+#include "ShotPictureChecks.h"
 #include "ShotTestSupport.h"
-#include "Support/GoldenFile.h"
 #include "TavrinCore/Screenshot/ObjectRenderer.h"
 #include "TavrinCore/Screenshot/RedactRenderer.h"
 
@@ -37,32 +37,6 @@ struct Canvas {
 // A pixel at document point (x, y) of a y-up canvas of the given height.
 QColor at(const QImage& image, int x, int y) {
     return image.pixelColor(x, image.height() - 1 - y);
-}
-
-int largestDifference(const QImage& actual, const QImage& expected) {
-    const QImage a = actual.convertToFormat(QImage::Format_RGBA8888);
-    const QImage b = expected.convertToFormat(QImage::Format_RGBA8888);
-    if (a.size() != b.size()) {
-        return 256;
-    }
-    int largest = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width() * 4; ++x) {
-            largest = std::max(largest, std::abs(a.constScanLine(y)[x] - b.constScanLine(y)[x]));
-        }
-    }
-    return largest;
-}
-
-void expectGolden(const char* name, const QImage& drawn) {
-    const std::string path = std::string(TAVRIN_SOURCE_DIR) + "/Tests/TavrinCore/Screenshot/Golden/" + name + ".png";
-    if (testing::GoldenFile::updating()) {
-        testing::GoldenFile::write(path, drawn);
-        return;
-    }
-    const QImage golden = QImageReader(QString::fromStdString(path)).read();
-    ASSERT_FALSE(golden.isNull()) << path << " is missing; make it with TAVRIN_UPDATE_GOLDENS=1 and look at it";
-    EXPECT_LE(largestDifference(drawn, golden), 2) << name;
 }
 
 QUuid fixedID(int n) {

@@ -8,9 +8,10 @@
 #include <QImageReader>
 #include <QPainter>
 
+#include "ShotPictureChecks.h"
 #include "ShotTestSupport.h"
-#include "Support/GoldenFile.h"
 #include "TavrinCore/Screenshot/Render/ShotRenderer.h"
+#include "TavrinCore/Screenshot/ShotDemo.h"
 #include "TavrinCore/Screenshot/ShotGPU.h"
 
 namespace tavrin {
@@ -41,32 +42,6 @@ QImage textured(int width, int height) {
 // The pixel at document point (x, y) of a rendering at scale 1.
 QColor at(const QImage& image, int x, int y) {
     return image.pixelColor(x, image.height() - 1 - y);
-}
-
-int largestDifference(const QImage& actual, const QImage& expected) {
-    const QImage a = actual.convertToFormat(QImage::Format_RGBA8888);
-    const QImage b = expected.convertToFormat(QImage::Format_RGBA8888);
-    if (a.size() != b.size()) {
-        return 256;
-    }
-    int largest = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width() * 4; ++x) {
-            largest = std::max(largest, std::abs(a.constScanLine(y)[x] - b.constScanLine(y)[x]));
-        }
-    }
-    return largest;
-}
-
-void expectGolden(const char* name, const QImage& drawn) {
-    const std::string path = std::string(TAVRIN_SOURCE_DIR) + "/Tests/TavrinCore/Screenshot/Golden/" + name + ".png";
-    if (testing::GoldenFile::updating()) {
-        testing::GoldenFile::write(path, drawn);
-        return;
-    }
-    const QImage golden = QImageReader(QString::fromStdString(path)).read();
-    ASSERT_FALSE(golden.isNull()) << path << " is missing; make it with TAVRIN_UPDATE_GOLDENS=1 and look at it";
-    EXPECT_LE(largestDifference(drawn, golden), 2) << name;
 }
 
 QUuid fixedID(int n) {
@@ -374,6 +349,35 @@ TEST(ShotRenderer, BackgroundFillsFollowTheirRules) {
     doc.globals.background = picture;
     doc.globals.background->fileReference = ShotFileReference{"gone.png", 0};
     EXPECT_EQ(at(rendered(renderer, doc), 2, 2).alpha(), 0);
+}
+
+TEST(ShotRenderer, DeviceShotsSitInTheirFrameOrOnACardWithoutOne) {
+    const WithoutGPU plainShadows;
+    const QImage screen = ShotDemo::deviceScreen();
+    ShotDocument doc;
+    doc.imageRetinaFactor = 3;
+    doc.globals.background = colourBackground(ShotColor{0.55, 0.7, 0.9, 1});
+    doc.globals.padding = 120;
+    doc.globals.shadowIntensity = 60;
+    doc.globals.device = ShotDevice(true, std::string("Phone Graphite"));
+
+    const ShotRenderer framed(screen, {});
+    ASSERT_TRUE(framed.frameArt(doc).has_value()) << "the built-in phone frame";
+    const QImage inFrame = rendered(framed, doc, 0.5);
+    const QPoint middle(inFrame.width() / 2, inFrame.height() / 2);
+    EXPECT_EQ(inFrame.pixelColor(2, 2), QColor(140, 179, 230)) << "the background";
+    EXPECT_LT(largestDifference(inFrame.copy(QRect(middle, QSize(1, 1))),
+                                screen.scaled(inFrame.size()).copy(QRect(middle, QSize(1, 1)))),
+              40)
+        << "the screen shows through the opening";
+
+    // Without artwork the shot is a card under the device's content transform.
+    const ShotRenderer bare(screen, {}, [](const ShotFrameChoice&) { return std::optional<ShotFrameArt>(); });
+    EXPECT_FALSE(bare.frameArt(doc).has_value());
+    const QImage card = rendered(bare, doc, 0.5);
+    EXPECT_EQ(card.size(), QSize(int(std::lround((1206 / 3.0 + 240) * 0.5)), int(std::lround((2622 / 3.0 + 240) * 0.5))));
+    EXPECT_EQ(card.pixelColor(card.width() / 2, card.height() / 2),
+              screen.pixelColor(screen.width() / 2, screen.height() / 2));
 }
 
 TEST(ShotRenderer, ThreadsSharingARendererGetTheSinglePixels) {
