@@ -5,6 +5,9 @@
 #include <stop_token>
 #include <vector>
 
+#include <QImage>
+
+#include "TavrinCore/Foundation/Geometry.h"
 #include "TavrinCore/Scanning/FaceDetector.h"
 #include "TavrinCore/Scanning/ScanRecords.h"
 #include "TavrinCore/Scanning/ScanSource.h"
@@ -38,13 +41,32 @@ public:
                             std::stop_token stop, const Progress& progress) const = 0;
 };
 
-// Analyses still pictures: the whole picture is read once and searched for faces once, and what it shows lasts
-// the chunk's whole range. Video chunks fail with a decode error saying that video analysis is unavailable, so
-// that their covers are reported missing rather than empty.
-class StillChunkScanner final : public ChunkScanner {
+// Analyses the chunks of movies and pictures. A movie chunk is decoded frame by frame in order, from 200 ms before
+// its start, and every frame goes through a VideoChunkState; a picture is read once and searched for faces once,
+// and what it shows lasts the chunk's whole range.
+class ChunkScan final : public ChunkScanner {
 public:
+    static constexpr double preRollMs = 200;
+
+    explicit ChunkScan(double progressEverySeconds = 0.25) : progressEverySeconds_(progressEverySeconds) {}
+
+    // Throws SensitiveScanError, or CancellationError when stopped while decoding.
     ChunkResult run(const ChunkJob& job, const TextReader& reader, const FaceDetector& detector, std::stop_token stop,
                     const Progress& progress) const override;
+    ChunkResult video(const ChunkJob& job, const TextReader& reader, const FaceDetector& detector,
+                      std::stop_token stop, const Progress& progress) const;
+    static ChunkResult image(const ChunkJob& job, const TextReader& reader, const FaceDetector& detector);
+
+    // The lines of a picture read after OCR preparation, in the picture's pixels. Reader errors that are not
+    // SensitiveScanError become its vision case.
+    static std::vector<TextLine> readText(const QImage& picture, const TextReader& reader);
+    // The square covering a face box (normalised, origin bottom left) of a frame, in its pixels (origin top left).
+    static Rect faceRect(const Rect& face, Size frame);
+    // Whether a rectangle overlaps one of a list enough to be the same thing.
+    static bool isFollowed(const Rect& box, const std::vector<Rect>& among);
+
+private:
+    double progressEverySeconds_;
 };
 
 }  // namespace tavrin

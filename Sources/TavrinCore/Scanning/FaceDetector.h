@@ -34,6 +34,8 @@ public:
     explicit CascadeFaceDetector(bool tiled = true) : tiled_(tiled) {}
 
     bool tiled() const { return tiled_; }
+    // The cascade is trained on photographs; flat interface graphics need not be searched.
+    bool findsOnlyPictures() const override { return true; }
     std::vector<Rect> faces(const QImage& frame) const override;
     std::vector<std::vector<Rect>> faces(const QImage& frame, const std::vector<Rect>& regions) const override;
     std::vector<Rect> faces(const QImage& frame, const std::function<bool(const Rect&)>& searching) const override;

@@ -5,6 +5,9 @@
 #include <QPainter>
 #include <QRadialGradient>
 
+#include <algorithm>
+#include <random>
+
 namespace tavrin::testing {
 
 QColor groundColor(bool dark) {
@@ -77,6 +80,27 @@ Rect drawFace(QImage& picture, double cx, double cy, double width) {
     p.setBrush(QColor(140, 60, 60));
     p.drawEllipse(QPointF(cx, cy + h * 0.22), w * 0.18, h * 0.04);
     return Rect(cx - w / 2, cy - h / 2 - h * 0.05, w, h * 1.05);
+}
+
+QImage noiseTexture(int width, int height, int down, int right, unsigned seed) {
+    std::mt19937 random(seed);
+    const int cw = (width + 256) / 4 + 1;
+    const int ch = (height + 256) / 4 + 1;
+    std::vector<int> cells(static_cast<std::size_t>(cw) * static_cast<std::size_t>(ch));
+    for (int& cell : cells) {
+        cell = static_cast<int>(random() % 256);
+    }
+    QImage picture(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const int sx = std::clamp(x - right + 128, 0, cw * 4 - 1);
+            const int sy = std::clamp(y - down + 128, 0, ch * 4 - 1);
+            const int v = cells[static_cast<std::size_t>((sy / 4) * cw + sx / 4)];
+            line[x] = qRgb(v, v, v);
+        }
+    }
+    return picture;
 }
 
 double coveredShare(const Rect& a, const Rect& b) {

@@ -41,6 +41,10 @@ Rect drawLine(QImage& picture, const TextLook& look, const std::string& text, in
 // head's rectangle.
 Rect drawFace(QImage& picture, double cx, double cy, double width);
 
+// Cells of 4 × 4 pixels of seeded random grey; the content shifted by (right, down) pixels (up to ±128 each),
+// new cells coming in at the edges.
+QImage noiseTexture(int width, int height, int down = 0, int right = 0, unsigned seed = 7);
+
 // The share of a's area that b covers.
 double coveredShare(const Rect& a, const Rect& b);
 

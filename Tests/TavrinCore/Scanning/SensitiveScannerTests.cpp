@@ -220,7 +220,7 @@ TEST_F(ScannerFixture, ScansAPictureAndResumesFromItsCacheWithoutReadingAgain) {
     still.isHost = false;
     still.url = file;
     const AutoMaskSettings both(true, true, {}, 8, {});
-    const auto stills = std::make_shared<StillChunkScanner>();
+    const auto stills = std::make_shared<ChunkScan>();
 
     ScanEvidence first;
     {
@@ -251,8 +251,8 @@ TEST_F(ScannerFixture, ScansAPictureAndResumesFromItsCacheWithoutReadingAgain) {
     EXPECT_EQ(again->evidence("still").faces, first.faces);
 }
 
-TEST_F(ScannerFixture, VideoChunksReportThatTheyCouldNotBeChecked) {
-    auto scan = scanner({video("host", 30'000)}, textOnly(), std::make_shared<StillChunkScanner>());
+TEST_F(ScannerFixture, AVideoThatCanNotBeOpenedReportsThatItCouldNotBeChecked) {
+    auto scan = scanner({video("host", 30'000)}, textOnly(), std::make_shared<ChunkScan>());
     try {
         scan->ensureComplete(std::nullopt);
         FAIL() << "a video counted as checked";
