@@ -5,15 +5,11 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "TavrinCore/Scanning/TileChanges.h"
+
 namespace tavrin {
 
 namespace {
-
-bool isBGRA(const QImage& frame) {
-    const QImage::Format format = frame.format();
-    return !frame.isNull() && (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
-                               format == QImage::Format_ARGB32_Premultiplied);
-}
 
 cv::Rect pixelRect(const Rect& box, int width, int height) {
     const int x0 = std::clamp(static_cast<int>(std::lround(box.minX() * width)), 0, width);
@@ -34,7 +30,7 @@ cv::Mat grey(const QImage& frame, const cv::Rect& area) {
 }  // namespace
 
 FaceTracker::FaceTracker(const QImage& frame, const Rect& box) : box_(box) {
-    if (!isBGRA(frame)) {
+    if (frame.isNull() || !isBGRAPicture(frame)) {
         return;
     }
     const cv::Rect area = pixelRect(box, frame.width(), frame.height());
@@ -56,7 +52,7 @@ FaceTracker::FaceTracker(const QImage& frame, const Rect& box) : box_(box) {
 }
 
 std::optional<FaceTracker::Observation> FaceTracker::perform(const QImage& frame) {
-    if (patch_.empty() || !isBGRA(frame)) {
+    if (patch_.empty() || frame.isNull() || !isBGRAPicture(frame)) {
         return std::nullopt;
     }
     const int W = frame.width();

@@ -89,10 +89,7 @@ void PictureMap::update(const QImage& small, const TileGrid& grid, const std::ve
 void PictureMap::judge(int tile) {
     const Rect rect = grid_->rect(tile);
     bool isPicture = true;
-    const QImage::Format format = small_.format();
-    if ((format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
-         format == QImage::Format_ARGB32_Premultiplied) &&
-        !small_.isNull()) {
+    if (isBGRAPicture(small_) && !small_.isNull()) {
         isPicture = PictureTiles::levels(small_.constBits(), static_cast<std::size_t>(small_.bytesPerLine()),
                                          small_.width(), small_.height(), rect) > 4;
     }

@@ -11,11 +11,6 @@ namespace tavrin {
 
 namespace {
 
-bool isBGRA(QImage::Format format) {
-    return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
-           format == QImage::Format_ARGB32_Premultiplied;
-}
-
 struct Entry {
     int index = 0;
     int x = 0;
@@ -129,7 +124,7 @@ std::optional<int> shiftOf(const MotionStep& step, const std::map<int, int>& shi
 }  // namespace
 
 std::shared_ptr<LumaFrame> LumaFrame::make(const QImage& bgra) {
-    if (!isBGRA(bgra.format()) || bgra.isNull()) {
+    if (!isBGRAPicture(bgra) || bgra.isNull()) {
         throw TileChangeError(static_cast<int>(bgra.format()));
     }
     auto frame = std::make_shared<LumaFrame>();

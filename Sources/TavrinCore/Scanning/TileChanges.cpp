@@ -67,12 +67,13 @@ std::vector<int> blockLengths(int length, int tile) {
     return lengths;
 }
 
-bool isBGRA(QImage::Format format) {
+}  // namespace
+
+bool isBGRAPicture(const QImage& picture) {
+    const QImage::Format format = picture.format();
     return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
            format == QImage::Format_ARGB32_Premultiplied;
 }
-
-}  // namespace
 
 float TileSignature::largestDifference(const TileSignature& other) const {
     float largest = 0;
@@ -104,7 +105,7 @@ Rect TileGrid::rect(int index) const {
 }
 
 std::vector<TileSignature> TileGrid::signatures(const QImage& picture, int tile) {
-    const bool bgra = isBGRA(picture.format());
+    const bool bgra = isBGRAPicture(picture);
     if (!bgra && picture.format() != QImage::Format_Grayscale8) {
         throw TileChangeError(static_cast<int>(picture.format()));
     }

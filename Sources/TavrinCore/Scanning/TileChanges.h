@@ -22,6 +22,10 @@ bool contains(const TileSet& set, int index);
 TileSet all(int count);
 }  // namespace TileSets
 
+// Whether a picture holds BGRA pixels, bytes blue, green, red, alpha (Format_RGB32, ARGB32 or its premultiplied
+// form on this little-endian platform).
+bool isBGRAPicture(const QImage& picture);
+
 // The pattern inside one tile: the mean luminance (0 to 255) of its 4 × 4 blocks, lane 4 × row + column, each
 // minus the average of the 16, so that a uniform change of brightness leaves it unchanged.
 struct TileSignature {

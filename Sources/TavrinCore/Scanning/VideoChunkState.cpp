@@ -12,12 +12,6 @@ namespace tavrin {
 
 namespace {
 
-bool isBGRA(const QImage& picture) {
-    const QImage::Format format = picture.format();
-    return !picture.isNull() && (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
-                                 format == QImage::Format_ARGB32_Premultiplied);
-}
-
 Rect toPixels(const Rect& normalized, double W, double H) {
     return Rect(normalized.minX() * W, (1 - normalized.maxY()) * H, normalized.width() * W, normalized.height() * H);
 }
@@ -29,7 +23,7 @@ Rect toNormalized(const Rect& box, double W, double H) {
 }  // namespace
 
 const QImage& StillPicture::full() {
-    if (!isBGRA(picture_)) {
+    if (picture_.isNull() || !isBGRAPicture(picture_)) {
         throw SensitiveScanError::decode("unexpected frame format");
     }
     return picture_;
