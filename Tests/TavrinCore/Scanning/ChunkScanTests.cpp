@@ -13,6 +13,7 @@
 #include "TavrinCore/Privacy/SensitiveScanError.h"
 #include "TavrinCore/Scanning/ChunkScan.h"
 #include "TavrinCore/Scanning/SensitiveScanner.h"
+#include "TavrinCore/Scanning/SmallFaceSearch.h"
 #include "TavrinCore/Scanning/VideoChunkState.h"
 
 namespace tavrin::testing {
@@ -379,6 +380,59 @@ TEST(VideoChunkStateRules, FirstFramesIntervalsAndFormats) {
     } catch (const SensitiveScanError& error) {
         EXPECT_EQ(std::string(error.what()), "unexpected frame format");
     }
+}
+
+}  // namespace
+}  // namespace tavrin::testing
+
+namespace tavrin::testing {
+namespace {
+
+// Answers one face, the region itself, for every region it is asked about; counts the regions.
+class RegionFaces final : public FaceDetector {
+public:
+    std::vector<Rect> faces(const QImage&) const override { return {}; }
+    std::vector<std::vector<Rect>> faces(const QImage&, const std::vector<Rect>& regions) const override {
+        asked += static_cast<int>(regions.size());
+        std::vector<std::vector<Rect>> lists;
+        for (const Rect& region : regions) {
+            lists.push_back({region});
+        }
+        return lists;
+    }
+    bool findsOnlyPictures() const override { return true; }
+    mutable int asked = 0;
+};
+
+TEST(SmallFaceSearch, SearchesATileAgainOnlyWhenItsContentChanged) {
+    const QImage frame(1920, 1080, QImage::Format_RGB32);
+    auto picture = [&]() -> const QImage& { return frame; };
+    const TileGrid grid(960, 540, 32);
+    std::vector<TileSignature> signatures(static_cast<std::size_t>(grid.count()));
+    const RegionFaces detector;
+    SmallFaceSearch search;
+    EXPECT_EQ(search.faces(1920, 1080, picture, signatures, grid, detector, {}).size(), 45U);
+    EXPECT_EQ(search.tiles.size(), 45U);
+    EXPECT_EQ(search.tiles[1], Rect(190, 0, 400, 400));
+    EXPECT_EQ(search.tiles[44], Rect(1520, 680, 400, 400));
+    EXPECT_EQ(detector.asked, 45);
+    // Nothing changed: the faces come from memory.
+    EXPECT_EQ(search.faces(1920, 1080, picture, signatures, grid, detector, {}).size(), 45U);
+    EXPECT_EQ(detector.asked, 45);
+    // Grid tile 0 changed by 7: only the search tile over it is searched again.
+    signatures[0].blocks[3] = 7;
+    search.faces(1920, 1080, picture, signatures, grid, detector, {});
+    EXPECT_EQ(detector.asked, 46);
+    // Without picture content under a due tile it is settled without a search.
+    signatures[0].blocks[3] = 0;
+    search.faces(1920, 1080, picture, signatures, grid, detector, [](int) { return false; });
+    EXPECT_EQ(detector.asked, 46);
+    EXPECT_EQ(search.skipped, 1);
+    // A signature count that does not fit the grid finds nothing; a new frame size searches everything again.
+    EXPECT_TRUE(search.faces(1920, 1080, picture, {}, grid, detector, {}).empty());
+    search.faces(1280, 720, picture, signatures, grid, detector, {});
+    EXPECT_EQ(search.tiles.size(), CascadeFaceDetector::tiles(1280, 720, 400).size());
+    EXPECT_EQ(detector.asked, 46 + static_cast<int>(search.tiles.size()));
 }
 
 }  // namespace
