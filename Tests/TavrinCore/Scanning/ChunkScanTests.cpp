@@ -51,6 +51,18 @@ public:
     mutable int calls = 0;
 };
 
+// A movie of `frames` pictures at 30 frames per second.
+void writeScreenMovie(const std::filesystem::path& file, int width, int height, int frames,
+                      const std::function<QImage(int)>& picture) {
+    MovieSpec spec;
+    spec.width = width;
+    spec.height = height;
+    spec.frameCount = frames;
+    spec.framesPerSecond = fps;
+    spec.picture = picture;
+    writeMovie(file, spec);
+}
+
 ScanSource movieSource(const std::filesystem::path& file, double durationMs) {
     ScanSource source;
     source.key = "host";
@@ -80,19 +92,13 @@ class StillScreenWithSecret : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         folder = new TemporaryDirectory();
-        MovieSpec spec;
-        spec.width = 640;
-        spec.height = 360;
-        spec.frameCount = 90;
-        spec.framesPerSecond = fps;
-        spec.picture = [](int index) {
+        writeScreenMovie(file(), 640, 360, 90, [](int index) {
             QImage screen = drawLines(640, 360, look, {"Account settings", "Show hidden files"}).picture;
             if (index >= 45) {
                 secretInk = drawLine(screen, look, secret, 24, 260);
             }
             return screen;
-        };
-        writeMovie(file(), spec);
+        });
     }
     static void TearDownTestSuite() { delete folder; }
     static std::filesystem::path file() { return folder->path() / "screen.mp4"; }
@@ -234,12 +240,7 @@ TEST(ChunkScanScrolling, FollowsASecretLineThroughTheScroll) {
     constexpr int speed = 4;
     constexpr int secretTop = 420;  // page pixels; the screen is 360 high
     auto scrolled = [](int index) { return speed * std::clamp(index - 15, 0, 60); };
-    MovieSpec spec;
-    spec.width = 640;
-    spec.height = 360;
-    spec.frameCount = 90;
-    spec.framesPerSecond = fps;
-    spec.picture = [&](int index) {
+    writeScreenMovie(file, 640, 360, 90, [&](int index) {
         QImage page(640, 360, QImage::Format_RGB32);
         page.fill(groundColor(false));
         const int offset = scrolled(index);
@@ -248,8 +249,7 @@ TEST(ChunkScanScrolling, FollowsASecretLineThroughTheScroll) {
         }
         drawLine(page, look, secret, 24, secretTop + 20 - offset);
         return page;
-    };
-    writeMovie(file, spec);
+    });
     Rect ink;
     {
         QImage probe(640, 600, QImage::Format_RGB32);
@@ -292,18 +292,12 @@ TEST(ChunkScanFaces, FollowsAMovingFaceWithOneTrack) {
     TemporaryDirectory folder;
     const std::filesystem::path file = folder.path() / "face.mp4";
     auto centre = [](int index) { return Point{220.0 + 3 * index, 200}; };
-    MovieSpec spec;
-    spec.width = 640;
-    spec.height = 400;
-    spec.frameCount = 60;
-    spec.framesPerSecond = fps;
-    spec.picture = [&](int index) {
+    writeScreenMovie(file, 640, 400, 60, [&](int index) {
         QImage screen(640, 400, QImage::Format_RGB32);
         screen.fill(groundColor(false));
         drawFace(screen, centre(index).x, centre(index).y, 140);
         return screen;
-    };
-    writeMovie(file, spec);
+    });
 
     const CountingReader reader(false);
     const CascadeFaceDetector detector(true);
