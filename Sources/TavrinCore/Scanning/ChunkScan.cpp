@@ -81,6 +81,15 @@ double presentationMs(const AVFrame* frame, AVRational base, bool& numeric) {
     return numeric ? static_cast<double>(pts) * 1000.0 * base.num / base.den : 0;
 }
 
+// How long a frame is shown: its own duration, else one frame of the stream's rate, else nothing.
+double shownMs(const AVFrame* frame, const AVStream* stream) {
+    if (frame->pkt_duration > 0) {
+        return static_cast<double>(frame->pkt_duration) * 1000.0 * stream->time_base.num / stream->time_base.den;
+    }
+    const AVRational rate = stream->avg_frame_rate;
+    return rate.num > 0 && rate.den > 0 ? 1000.0 * rate.den / rate.num : 0;
+}
+
 }  // namespace
 
 std::vector<TextLine> ChunkScan::readText(const QImage& picture, const TextReader& reader) {
@@ -219,7 +228,8 @@ ChunkResult ChunkScan::video(const ChunkJob& job, const TextReader& reader, cons
         }
         bool numeric = false;
         const double ms = presentationMs(decoded.get(), base, numeric);
-        if (!numeric) {
+        // Decoding starts at the keyframe before the read range; frames shown only before it are not read.
+        if (!numeric || ms + shownMs(decoded.get(), decoder->stream()) <= readFromMs) {
             continue;
         }
         if (ms < start - 0.5) {

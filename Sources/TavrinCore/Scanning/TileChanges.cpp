@@ -105,12 +105,16 @@ Rect TileGrid::rect(int index) const {
 }
 
 std::vector<TileSignature> TileGrid::signatures(const QImage& picture, int tile) {
+    // A picture without pixels (QImage has no format for it) has no tiles.
+    if (picture.isNull()) {
+        return {};
+    }
     const bool bgra = isBGRAPicture(picture);
     if (!bgra && picture.format() != QImage::Format_Grayscale8) {
         throw TileChangeError(static_cast<int>(picture.format()));
     }
     const TileGrid grid(picture.width(), picture.height(), tile);
-    if (picture.isNull() || grid.count() == 0) {
+    if (grid.count() == 0) {
         return {};
     }
     const int w = grid.width;

@@ -165,25 +165,35 @@ TEST_F(StillScreenWithSecret, AChunkAfterTheStartComparesWithItsPreRollFrame) {
     const std::optional<double> secretChange = tiles.firstChange(secretInk, 0);
     ASSERT_TRUE(secretChange.has_value());
     EXPECT_NEAR(*secretChange, 1500, 0.01);
-    // Nothing but the new line is read.
-    ASSERT_EQ(result.text->reads.size(), 1U);
-    EXPECT_NEAR(result.text->reads[0].sinceMs, 1500, 0.01);
-    EXPECT_TRUE(result.text->reads[0].lines.empty());
-    EXPECT_TRUE(result.text->reads[0].tracks->empty());
+    // The screen is read once when it settles, then the new line's region; neither read found any text here.
+    ASSERT_EQ(result.text->reads.size(), 2U);
+    EXPECT_EQ(result.text->reads[0].sinceMs, 1000);
+    EXPECT_TRUE(result.text->reads[0].changedSince->empty());
+    EXPECT_NEAR(result.text->reads[1].sinceMs, 1500, 0.01);
+    EXPECT_TRUE(result.text->reads[1].lines.empty());
+    EXPECT_TRUE(result.text->reads[1].tracks->empty());
 }
 
 TEST_F(StillScreenWithSecret, ChunksAtTheEndMayHaveNoFramesAndAStoppedScanThrows) {
     const CountingReader reader(false);
     const NoFaces faces;
     const ScanSource source = movieSource(file(), 3000);
-    const ChunkResult after = ChunkScan().run(job(source, 2990, 3000, true, true), reader, faces, {}, {});
+    // Only pre-roll frames: the last one is scanned as the frame at the chunk's start.
+    const ChunkResult last = ChunkScan().run(job(source, 2990, 3000, true, true), reader, faces, {}, {});
+    ASSERT_EQ(last.text->reads.size(), 1U);
+    EXPECT_EQ(last.text->reads[0].ms, 2990);
+    EXPECT_TRUE(last.tracks->empty());
+    // Beyond the track's end there are no frames, and that is no failure.
+    const ChunkResult after = ChunkScan().run(job(source, 4000, 28'000, true, true), reader, faces, {}, {});
     EXPECT_TRUE(after.text->reads.empty());
+    EXPECT_FALSE(after.text->tiles.has_value());
     EXPECT_TRUE(after.tracks->empty());
     std::stop_source stop;
     stop.request_stop();
+    const int readsBefore = reader.calls.load();
     EXPECT_THROW(ChunkScan().run(job(source, 0, 3000, true, false), reader, faces, stop.get_token(), {}),
                  CancellationError);
-    EXPECT_EQ(reader.calls.load(), 0);
+    EXPECT_EQ(reader.calls.load(), readsBefore);
 
     try {
         ChunkScan().run(job(movieSource(folder->path() / "missing.mp4", 3000), 0, 3000, true, false), reader, faces,
@@ -310,10 +320,11 @@ TEST(ChunkScanFaces, FollowsAMovingFaceWithOneTrack) {
     EXPECT_EQ(track.startMs, 0);
     EXPECT_EQ(track.endMs, 2000);
     ASSERT_GT(track.keyframes.size(), 30U);
+    // Every cover hides the face's eyes, nose and mouth where the face was drawn at that time.
     for (const Keyframe& key : track.keyframes) {
-        const int index = static_cast<int>(std::lround(key.ms / frameMs));
-        EXPECT_NEAR(key.rect.midX(), centre(index).x, 12) << key.ms;
-        EXPECT_GT(key.rect.width(), 140);
+        const Point c = centre(static_cast<int>(std::lround(key.ms / frameMs)));
+        const Rect features(c.x - 0.35 * 140, c.y - 0.25 * 182, 0.7 * 140, 0.55 * 182);
+        EXPECT_GT(coveredShare(features, key.rect), 0.95) << key.ms;
     }
     EXPECT_EQ(reader.calls.load(), 0);
 }

@@ -84,8 +84,8 @@ TEST(LineFollower, TheHistoryIsABudgetOfPixels) {
         QImage picture(c.side, c.side, QImage::Format_RGB32);
         picture.fill(qRgb(10, 20, 30));
         const auto frame = LumaFrame::make(picture);
-        for (int k = 0; k <= 300; ++k) {
-            follower.remember(frame, {}, 10.0 * k, grid);
+        for (int k = 0; k <= 600; ++k) {
+            follower.remember(frame, {}, 5.0 * k, grid);
         }
         const auto& history = follower.history();
         EXPECT_LE(history.size(), c.capacity);

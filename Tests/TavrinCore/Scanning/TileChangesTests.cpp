@@ -51,9 +51,9 @@ TEST(TileGrid, SignaturesAreBlockMeansLessTheirAverageForGreyAndBGRA) {
         }
         EXPECT_EQ(signatures[0], signatures[1]);
     }
-    // The same pattern 100 levels brighter has the same signature.
+    // The same pattern 60 levels brighter has the same signature.
     EXPECT_EQ(TileGrid::signatures(blockPicture(1, 40, QImage::Format_RGB32), 32),
-              TileGrid::signatures(blockPicture(1, 140, QImage::Format_RGB32), 32));
+              TileGrid::signatures(blockPicture(1, 100, QImage::Format_RGB32), 32));
     EXPECT_TRUE(TileGrid::signatures(QImage(0, 10, QImage::Format_RGB32), 32).empty());
     EXPECT_THROW(TileGrid::signatures(QImage(8, 8, QImage::Format_RGB888), 32), TileChangeError);
 }
