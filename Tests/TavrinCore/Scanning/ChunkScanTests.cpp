@@ -242,20 +242,22 @@ TEST_F(StillScreenWithSecret, TheScannerStoresChunksSoASecondScanReadsNothing) {
     EXPECT_EQ(again.evidence("host").text.at(0), first);
 }
 
-// A page of text that scrolls up by 4 pixels a frame from frame 15 to frame 75; the secret line starts below the
-// screen and scrolls into view.
+// A page of text that scrolls up by 4 pixels a frame from frame 15 to frame 75; the secret line, one of the page's
+// lines, starts below the screen and scrolls into view.
 TEST(ChunkScanScrolling, FollowsASecretLineThroughTheScroll) {
     TemporaryDirectory folder;
     const std::filesystem::path file = folder.path() / "scroll.mp4";
     constexpr int speed = 4;
-    constexpr int secretTop = 420;  // page pixels; the screen is 360 high
+    constexpr int secretTop = 440;  // page pixels, in the place of paragraph line 7; the screen is 360 high
     auto scrolled = [](int index) { return speed * std::clamp(index - 15, 0, 60); };
     writeScreenMovie(file, 640, 360, 90, [&](int index) {
         QImage page(640, 360, QImage::Format_RGB32);
         page.fill(groundColor(false));
         const int offset = scrolled(index);
         for (int k = 0; k < 12; ++k) {
-            drawLine(page, look, "Paragraph line number " + std::to_string(k), 24, 40 + 60 * k - offset);
+            if (40 + 60 * k != secretTop + 20) {
+                drawLine(page, look, "Paragraph line number " + std::to_string(k), 24, 40 + 60 * k - offset);
+            }
         }
         drawLine(page, look, secret, 24, secretTop + 20 - offset);
         return page;
