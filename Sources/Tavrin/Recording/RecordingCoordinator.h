@@ -28,7 +28,7 @@
 #include "TavrinCore/Capture/ScreenRecorder.h"
 #include "TavrinCore/Diagnostics/Analytics.h"
 #include "TavrinCore/Picker/CapturableWindow.h"
-#include "TavrinCore/Recording/AIInputOverride.h"
+#include "TavrinCore/AI/Tutorial/AIInputOverride.h"
 #include "TavrinCore/Recording/AIStartRules.h"
 #include "TavrinCore/Recording/RecordingEvents.h"
 #include "TavrinCore/Recording/RecordingPhase.h"

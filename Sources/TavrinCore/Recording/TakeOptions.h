@@ -7,7 +7,7 @@
 
 #include "TavrinCore/Capture/CaptureTarget.h"
 #include "TavrinCore/Capture/ScreenRecorderOptions.h"
-#include "TavrinCore/Recording/AIInputOverride.h"
+#include "TavrinCore/AI/Tutorial/AIInputOverride.h"
 #include "TavrinCore/Recording/RecordingSettings.h"
 
 namespace tavrin {

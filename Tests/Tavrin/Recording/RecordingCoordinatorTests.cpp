@@ -7,7 +7,7 @@
 #include <future>
 
 #include "RecordingEnvironment.h"
-#include "Support/MessageBus.h"
+#include "Support/SessionBus.h"
 #include "Support/MovieBuilder.h"
 #include "Support/SyntheticCapture.h"
 #include "Support/TemporaryDirectory.h"
@@ -90,7 +90,7 @@ class Coordinator : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_NE(testing::RecordingEnvironment::pulse(), nullptr);
-        bus = testing::MessageBus::shared();
+        bus = testing::SessionBus::shared();
         ASSERT_NE(bus, nullptr);
         ::setenv("TAVRIN_PROJECTS_DIR", folder.path().c_str(), 1);
         defaults = std::make_unique<QSettings>(QString::fromStdString((settingsFolder / "Tavrin.ini").string()),
@@ -141,7 +141,7 @@ protected:
 
     testing::TemporaryDirectory folder;
     testing::TemporaryDirectory settingsFolder;
-    testing::MessageBus* bus = nullptr;
+    testing::SessionBus* bus = nullptr;
     std::unique_ptr<QSettings> defaults;
     std::unique_ptr<ScriptedPresenter> presenter;
     std::vector<Analytics::Event> events;

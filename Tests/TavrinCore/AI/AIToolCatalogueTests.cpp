@@ -37,7 +37,9 @@ JSONValue withoutDescription(JSONValue schema) {
 
 // A step given in the form tavrin_submit_script takes is read by the script's own reader; its members are checked
 // there, under "steps".
-bool isStep(const JSONValue& schema) { return withoutDescription(schema) == AIToolSchemas::stepSchema(); }
+bool isStep(const JSONValue& schema) {
+    return withoutDescription(schema) == AIToolSchemas::stepSchema();
+}
 
 // The schema of the property a member of an object stands for: absent when the schema does not declare it.
 const JSONValue* property(const JSONValue& schema, const std::string& name) {
@@ -189,7 +191,7 @@ struct Reading {
 const std::string session = R"("session":"0F8E2B6A-5C1D-4E7F-9A3B-2C4D6E8F0A1B")";
 const std::string step = R"({"id":"s9","action":{"kind":"key","combo":"escape"},"narration":"Close it."})";
 
-const std::string script = R"({
+const std::string scriptArguments = R"({
     "app_bundle_id": "com.example.Notes", "app_name": "Notes", "language": "en", "output": "video",
     "summary": {"title": "Make a note", "line": "Notes keeps it."},
     "steps": [
@@ -216,7 +218,9 @@ const std::vector<Reading>& readings() {
         return std::vector<Reading>{
             {"tavrin_start_recording", start, targets},
             {"tavrin_start_demonstration", start, targets},
-            {"tavrin_submit_script", [](const JSONValue& arguments) { AITutorialArgs::script(arguments); }, {script}},
+            {"tavrin_submit_script",
+             [](const JSONValue& arguments) { AITutorialArgs::script(arguments); },
+             {scriptArguments}},
             {"tavrin_read_screen", bySession, {"{" + session + R"(,"window_title":"Inbox"})"}, {"window_title"}},
             {"tavrin_perform_step",
              [](const JSONValue& arguments) {
@@ -225,8 +229,8 @@ const std::vector<Reading>& readings() {
                  AITutorialArgs::runLength(arguments, AITutorialArgs::fix(arguments));
              },
              {"{" + session + R"(,"step":1,"through":2,"element":3,"screenshot":true})",
-              "{" + session + R"(,"step":1,"replace":)" + step + "}", "{" + session + R"(,"step":1,"insert":)" + step + "}",
-              "{" + session + R"(,"step":1,"skip":true})"},
+              "{" + session + R"(,"step":1,"replace":)" + step + "}",
+              "{" + session + R"(,"step":1,"insert":)" + step + "}", "{" + session + R"(,"step":1,"skip":true})"},
              {"screenshot"}},
             {"tavrin_start_take",
              [](const JSONValue& arguments) {
@@ -243,9 +247,9 @@ const std::vector<Reading>& readings() {
 
 // Tools whose arguments no reader takes yet: their handlers read them.
 const std::set<std::string> withoutReaders{
-    "tavrin_status",       "tavrin_list_windows",    "tavrin_wait_for_recording", "tavrin_stop_recording",
-    "tavrin_open_in_editor", "tavrin_describe_project", "tavrin_edit_project",     "tavrin_contact_sheet",
-    "tavrin_export",       "tavrin_start_guide",     "tavrin_take_screenshot",    "tavrin_wait_for_demonstration",
+    "tavrin_status",         "tavrin_list_windows",     "tavrin_wait_for_recording", "tavrin_stop_recording",
+    "tavrin_open_in_editor", "tavrin_describe_project", "tavrin_edit_project",       "tavrin_contact_sheet",
+    "tavrin_export",         "tavrin_start_guide",      "tavrin_take_screenshot",    "tavrin_wait_for_demonstration",
 };
 
 const JSONValue& schemaOf(const std::string& tool) {

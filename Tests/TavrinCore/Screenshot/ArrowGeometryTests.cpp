@@ -112,12 +112,18 @@ TEST(CounterGeometry, LabelsBadgesAndTextColour) {
         const char* label;
     };
     const Case cases[] = {
-        {0, CounterStyle::roman, "0"},          {-3, CounterStyle::decimal, "0"},
-        {12, CounterStyle::decimal, "12"},      {4, CounterStyle::roman, "IV"},
-        {1994, CounterStyle::roman, "MCMXCIV"}, {4000, CounterStyle::roman, "MMMM"},
-        {26, CounterStyle::upperLetters, "Z"},  {27, CounterStyle::upperLetters, "AA"},
-        {28, CounterStyle::upperLetters, "AB"}, {52, CounterStyle::upperLetters, "AZ"},
-        {703, CounterStyle::upperLetters, "AAA"}, {28, CounterStyle::lowerLetters, "ab"},
+        {0, CounterStyle::roman, "0"},
+        {-3, CounterStyle::decimal, "0"},
+        {12, CounterStyle::decimal, "12"},
+        {4, CounterStyle::roman, "IV"},
+        {1994, CounterStyle::roman, "MCMXCIV"},
+        {4000, CounterStyle::roman, "MMMM"},
+        {26, CounterStyle::upperLetters, "Z"},
+        {27, CounterStyle::upperLetters, "AA"},
+        {28, CounterStyle::upperLetters, "AB"},
+        {52, CounterStyle::upperLetters, "AZ"},
+        {703, CounterStyle::upperLetters, "AAA"},
+        {28, CounterStyle::lowerLetters, "ab"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(CounterGeometry::label(c.number, c.style), c.label) << c.number;

@@ -15,7 +15,8 @@ namespace fs = std::filesystem;
 
 class DeviceShotDocumentTest : public ::testing::Test {
 protected:
-    DeviceShotDocumentTest() : settings(QString::fromStdString((folder / "settings.ini").string()), QSettings::IniFormat) {}
+    DeviceShotDocumentTest()
+        : settings(QString::fromStdString((folder / "settings.ini").string()), QSettings::IniFormat) {}
 
     static DeviceCatalog catalog() {
         return DeviceCatalog::parse(R"([
@@ -39,7 +40,8 @@ TEST_F(DeviceShotDocumentTest, RetinaFactorAndCardDefaults) {
     const ShotGlobals phone = DeviceShotDocument::globals({1179, 2556}, prefs, std::nullopt, std::nullopt);
     EXPECT_EQ(phone.padding, ShotBackgroundDefaults::padding({393, 852}));
     EXPECT_EQ(phone.padding, 39);
-    EXPECT_EQ(phone.background, ShotGradient::background(ShotBackgroundDefaults::video().styles.background.gradient.stops));
+    EXPECT_EQ(phone.background,
+              ShotGradient::background(ShotBackgroundDefaults::video().styles.background.gradient.stops));
     EXPECT_EQ(phone.device, ShotDevice(true, std::nullopt));
     EXPECT_EQ(phone.pixelateStyle, PixelateStyle::pixelate);
     EXPECT_EQ(phone.pixelateIntensity, 10);
@@ -71,7 +73,8 @@ TEST_F(DeviceShotDocumentTest, RememberedFrameColours) {
     EXPECT_EQ(key({1000, 1000}), std::nullopt);
     settings.setValue("tavrinDeviceFrameColors", QVariantMap{{"iPhone 15 Pro", "Blue Titanium"}});
     EXPECT_EQ(key({1179, 2556}), std::nullopt);
-    settings.setValue("tavrinDeviceFrameColors", QVariantMap{{"iPhone 15 Pro", "Natural Titanium"}, {"iPad Pro 11", 5}});
+    settings.setValue("tavrinDeviceFrameColors",
+                      QVariantMap{{"iPhone 15 Pro", "Natural Titanium"}, {"iPad Pro 11", 5}});
     EXPECT_EQ(key({1179, 2556}), std::nullopt);
     // A device without colours has no colour to remember.
     settings.setValue("tavrinDeviceFrameColors", QVariantMap{{"iPad Pro 11", "Silver"}});
@@ -83,7 +86,8 @@ TEST_F(DeviceShotDocumentTest, CreatesAPackageWithTheWallpaper) {
         return name == "desktop/Hills.heic" ? std::optional<std::string>("wallpaper bytes") : std::nullopt;
     };
     const fs::path path = folder / "Device.tavrinshot";
-    const ShotPackage package = DeviceShotDocument::create(path, capture(1179, 2556), prefs, catalog(), source, "desktop/Hills.heic");
+    const ShotPackage package =
+        DeviceShotDocument::create(path, capture(1179, 2556), prefs, catalog(), source, "desktop/Hills.heic");
     const auto reopened = ShotPackage::open(path).package;
     EXPECT_EQ(reopened.document, package.document);
     EXPECT_EQ(reopened.document.imageFormat, "png");

@@ -20,14 +20,19 @@ QImage imageOf(int width, int height, const std::function<QColor(int, int)>& pix
     return image;
 }
 
-QColor busy(int x, int y) { return (x + y) % 2 ? QColor(20, 20, 20) : QColor(120, 40, 200); }
+QColor busy(int x, int y) {
+    return (x + y) % 2 ? QColor(20, 20, 20) : QColor(120, 40, 200);
+}
 
 // White columns on the left and right of busy content that fills every row.
 QImage margins(int left, int right, int width = 60, int height = 40) {
-    return imageOf(width, height, [=](int x, int y) { return x < left || x >= width - right ? QColor(Qt::white) : busy(x, y); });
+    return imageOf(width, height,
+                   [=](int x, int y) { return x < left || x >= width - right ? QColor(Qt::white) : busy(x, y); });
 }
 
-Rect whole(const QImage& image, double scale) { return Rect(0, 0, image.width() / scale, image.height() / scale); }
+Rect whole(const QImage& image, double scale) {
+    return Rect(0, 0, image.width() / scale, image.height() / scale);
+}
 
 TEST(AutoBalance, EvensOutUnequalMargins) {
     const QImage image = margins(10, 4);
@@ -88,7 +93,8 @@ TEST(AutoBalance, BothAxesAndTheCropsOrientation) {
     EXPECT_EQ(result.color, (ShotColor{200 / 255.0, 200 / 255.0, 200 / 255.0, 1}));
 
     // The crop is measured from the bottom-left: the upper half has a left margin, the lower half none.
-    const QImage halves = imageOf(20, 20, [](int x, int y) { return y < 10 && (x < 5 || x >= 18) ? QColor(Qt::white) : busy(x, y); });
+    const QImage halves =
+        imageOf(20, 20, [](int x, int y) { return y < 10 && (x < 5 || x >= 18) ? QColor(Qt::white) : busy(x, y); });
     EXPECT_EQ(AutoBalance::measure(halves, Rect(0, 10, 20, 10), 1).insets, (ShotInsets{0, 0, 0, 3}));
     EXPECT_EQ(AutoBalance::measure(halves, Rect(0, 0, 20, 10), 1), AutoBalance::Result());
 }

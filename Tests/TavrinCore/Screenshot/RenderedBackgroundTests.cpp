@@ -23,8 +23,12 @@ QImage decoded(const std::string& bytes) {
 
 // The value of a baseline TIFF tag in the first image directory of a little-endian file.
 std::optional<int> tiffTag(const std::string& bytes, int tag) {
-    const auto u16 = [&](std::size_t at) { return static_cast<int>(static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1]) << 8); };
-    const auto u32 = [&](std::size_t at) { return static_cast<std::size_t>(u16(at)) | static_cast<std::size_t>(u16(at + 2)) << 16; };
+    const auto u16 = [&](std::size_t at) {
+        return static_cast<int>(static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1]) << 8);
+    };
+    const auto u32 = [&](std::size_t at) {
+        return static_cast<std::size_t>(u16(at)) | static_cast<std::size_t>(u16(at + 2)) << 16;
+    };
     if (bytes.size() < 8 || bytes.substr(0, 2) != "II") {
         return std::nullopt;
     }
@@ -56,10 +60,12 @@ TEST(ShotGradient, RendersTheLongerSideAt1024Pixels) {
     ASSERT_EQ(picture.size(), QSize(1024, 1024));
     // The default direction runs from the top-left to the bottom-right corner.
     const auto near = [](QColor a, QColor b) {
-        return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3 && std::abs(a.blue() - b.blue()) <= 3;
+        return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3 &&
+               std::abs(a.blue() - b.blue()) <= 3;
     };
     EXPECT_TRUE(near(picture.pixelColor(0, 0), QColor("#ff5e1f"))) << picture.pixelColor(0, 0).name().toStdString();
-    EXPECT_TRUE(near(picture.pixelColor(1023, 1023), QColor("#8158f6"))) << picture.pixelColor(1023, 1023).name().toStdString();
+    EXPECT_TRUE(near(picture.pixelColor(1023, 1023), QColor("#8158f6")))
+        << picture.pixelColor(1023, 1023).name().toStdString();
     EXPECT_TRUE(near(picture.pixelColor(0, 1023), picture.pixelColor(1023, 0)));
     EXPECT_FALSE(ShotGradient::tiff(sunset, {std::nan(""), 10}));
 }

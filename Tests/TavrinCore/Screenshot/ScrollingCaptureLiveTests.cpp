@@ -22,7 +22,6 @@ namespace {
 using ScrollingPage::footer;
 using ScrollingPage::scrollBar;
 using ScrollingPage::viewport;
-constexpr int pageWidth = ScrollingPage::width;
 constexpr int pageHeight = 1400;
 constexpr int clickPixels = 40;
 
@@ -41,16 +40,16 @@ public:
         const std::uint32_t values[] = {connection_->screen()->black_pixel,
                                         XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_BUTTON_PRESS};
         xcb_create_window(c, XCB_COPY_FROM_PARENT, window_, connection_->root(), std::int16_t(x), std::int16_t(y),
-                          pageWidth, viewport, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, connection_->screen()->root_visual,
-                          XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
+                          ScrollingPage::width, viewport, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          connection_->screen()->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
         std::uint32_t hints[18] = {};
         hints[0] = 1 | 2;
         hints[1] = std::uint32_t(x);
         hints[2] = std::uint32_t(y);
-        hints[3] = pageWidth;
+        hints[3] = ScrollingPage::width;
         hints[4] = viewport;
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32,
-                            18, hints);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32, 18,
+                            hints);
         const std::uint32_t motif[5] = {2, 0, 0, 0, 0};
         const xcb_atom_t motifAtom = connection_->atom("_MOTIF_WM_HINTS");
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, window_, motifAtom, motifAtom, 32, 5, motif);
@@ -95,7 +94,7 @@ public:
         }
         if (redraw) {
             const QImage frame = shown();
-            xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, gc_, pageWidth, viewport, 0, 0, 0,
+            xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, gc_, ScrollingPage::width, viewport, 0, 0, 0,
                           connection_->screen()->root_depth, std::uint32_t(frame.sizeInBytes()), frame.constBits());
             std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
         }
@@ -141,8 +140,8 @@ TEST(ScrollingCaptureLive, TheStreamTheWheelAndASessionGiveThePage) {
 
     CaptureExclusions exclusions;
     exclusions.ownApp = false;
-    const auto stream = ScrollFrameStream::start(Rect(300, 200, pageWidth, viewport), 1, false, exclusions);
-    EXPECT_EQ(stream->rect(), Rect(300, 200, pageWidth, viewport));
+    const auto stream = ScrollFrameStream::start(Rect(300, 200, ScrollingPage::width, viewport), 1, false, exclusions);
+    EXPECT_EQ(stream->rect(), Rect(300, 200, ScrollingPage::width, viewport));
     std::optional<ScrollFrameStream::Frame> frame;
     ASSERT_TRUE(testing::waitFor([&] {
         window.pump();
@@ -162,7 +161,8 @@ TEST(ScrollingCaptureLive, TheStreamTheWheelAndASessionGiveThePage) {
             window.pump();
             next = stream->newestFrame(frame->serial);
             return next && samePicture(next->image, window.shown());
-        })) << "offset " << window.offset();
+        })) << "offset "
+            << window.offset();
         frame = next;
         for (const auto& report : session->feed(frame->image)) {
             events.push_back(report);
@@ -176,8 +176,8 @@ TEST(ScrollingCaptureLive, TheStreamTheWheelAndASessionGiveThePage) {
 
     const auto image = session->render();
     ASSERT_TRUE(image.has_value());
-    ASSERT_EQ(image->size(), QSize(pageWidth - scrollBar, pageHeight));
-    const QImage expected = tallPage().copy(0, 0, pageWidth - scrollBar, pageHeight - footer - 48);
+    ASSERT_EQ(image->size(), QSize(ScrollingPage::width - scrollBar, pageHeight));
+    const QImage expected = tallPage().copy(0, 0, ScrollingPage::width - scrollBar, pageHeight - footer - 48);
     EXPECT_TRUE(samePicture(image->copy(0, 0, expected.width(), expected.height()), expected));
 }
 

@@ -17,7 +17,6 @@ namespace {
 using ScrollingPage::footer;
 using ScrollingPage::scrollBar;
 using ScrollingPage::viewport;
-constexpr int pageWidth = ScrollingPage::width;
 
 QImage tallPage(int height) {
     return ScrollingPage::page(height);
@@ -67,7 +66,7 @@ TEST(ScrollMatcher, EstimatesAndMatchesOffsetsOnBothAxes) {
 }
 
 TEST(ScrollMatcher, RefusesWhatCannotBeToldApart) {
-    const QImage blank(pageWidth, viewport, QImage::Format_ARGB32_Premultiplied);
+    const QImage blank(ScrollingPage::width, viewport, QImage::Format_ARGB32_Premultiplied);
     QImage white = blank;
     white.fill(Qt::white);
     EXPECT_EQ(ScrollMatcher::estimate(white, white, ScrollAxis::vertical), std::nullopt) << "featureless";
@@ -75,7 +74,7 @@ TEST(ScrollMatcher, RefusesWhatCannotBeToldApart) {
               std::nullopt)
         << "every offset fits a blank area";
     const QImage page = tallPage(800);
-    const QImage small = page.copy(0, 0, pageWidth, viewport - 10);
+    const QImage small = page.copy(0, 0, ScrollingPage::width, viewport - 10);
     EXPECT_EQ(ScrollMatcher::offset(frameOf(frameAt(page, 0, false)), frameOf(small), ScrollAxis::vertical,
                                     ScrollMatcher::Estimate{5, 0}, {5}),
               std::nullopt);
@@ -95,8 +94,8 @@ TEST(FixedElementMask, TrimsWholeCellLinesAtTheTrailingEdge) {
         std::array<int, 3> judged;
         int trim;
     } cases[] = {
-        {{3, 0, 0}, {3, 3, 3}, 8},  {{3, 3, 0}, {3, 3, 3}, 24}, {{3, 3, 3}, {3, 3, 3}, 40},
-        {{0, 3, 0}, {3, 3, 3}, 0},  {{0, 3, 0}, {0, 3, 3}, 24},
+        {{3, 0, 0}, {3, 3, 3}, 8}, {{3, 3, 0}, {3, 3, 3}, 24}, {{3, 3, 3}, {3, 3, 3}, 40},
+        {{0, 3, 0}, {3, 3, 3}, 0}, {{0, 3, 0}, {0, 3, 3}, 24},
     };
     for (const auto& c : cases) {
         mask.edgeTested = 3;
@@ -111,8 +110,8 @@ TEST(FixedElementMask, TrimsWholeCellLinesAtTheTrailingEdge) {
 TEST(FixedElementMask, LearnsAStickyFooterAndNeverAFlatArea) {
     // A blank stretch of the page that every frame below shows around its row 216.
     QImage page = tallPage(2000);
-    QPainter(&page).fillRect(0, 200, pageWidth, 500, Qt::white);
-    FixedElementMask mask(pageWidth, viewport, ScrollAxis::vertical);
+    QPainter(&page).fillRect(0, 200, ScrollingPage::width, 500, Qt::white);
+    FixedElementMask mask(ScrollingPage::width, viewport, ScrollAxis::vertical);
     auto previous = ScrollPixels::from(frameAt(page, 0));
     for (int i = 1; i <= 4; ++i) {
         auto next = ScrollPixels::from(frameAt(page, i * 40));
@@ -168,11 +167,12 @@ TEST(ScrollStitcher, GluesThePageRepairsTheFooterAndTrimsTheScrollBar) {
         const auto image = stitcher.render();
         ASSERT_TRUE(image.has_value());
         const QImage upright = axis == ScrollAxis::vertical ? *image : transposed(*image);
-        ASSERT_EQ(upright.size(), QSize(pageWidth - scrollBar, length)) << ScrollAxes::text(axis);
+        ASSERT_EQ(upright.size(), QSize(ScrollingPage::width - scrollBar, length)) << ScrollAxes::text(axis);
         EXPECT_EQ(stitcher.size(), image->size());
         // Everything but the last band, which only the last frame shows, is the page itself.
         const int lastBand = footer + 3 * 16;
-        EXPECT_LE(largestDifference(upright, page.copy(0, 0, pageWidth - scrollBar, length), length - lastBand), 4)
+        EXPECT_LE(
+            largestDifference(upright, page.copy(0, 0, ScrollingPage::width - scrollBar, length), length - lastBand), 4)
             << ScrollAxes::text(axis);
         EXPECT_EQ(upright.pixelColor(100, length - 2), frameAt(page, offsets.back()).pixelColor(100, viewport - 2))
             << "the footer stays in the last band";
@@ -195,7 +195,7 @@ TEST(ScrollStitcher, WithoutRepairsGivesTheRawCanvas) {
     EXPECT_TRUE(stitcher.dirty().empty()) << "nothing committed before 8 more frames";
     const auto image = stitcher.render();
     ASSERT_TRUE(image.has_value());
-    EXPECT_EQ(image->size(), QSize(pageWidth, 120 + viewport));
+    EXPECT_EQ(image->size(), QSize(ScrollingPage::width, 120 + viewport));
     EXPECT_EQ(image->pixelColor(100, viewport - 2), frameAt(page, 0).pixelColor(100, viewport - 2))
         << "the first frame's footer stays";
     EXPECT_TRUE(stitcher.append(frameOf(frameAt(page, 0)), frameOf(frameAt(page, 0)), 0));
@@ -240,8 +240,10 @@ TEST(ScrollingCaptureSession, LocksTheAxisAndGluesThePage) {
         ASSERT_TRUE(image.has_value());
         const QImage upright = axis == ScrollAxis::vertical ? *image : transposed(*image);
         const int length = offset + viewport;
-        ASSERT_EQ(upright.size(), QSize(pageWidth - scrollBar, length));
-        EXPECT_LE(largestDifference(upright, page.copy(0, 0, pageWidth - scrollBar, length), length - footer - 48), 4);
+        ASSERT_EQ(upright.size(), QSize(ScrollingPage::width - scrollBar, length));
+        EXPECT_LE(
+            largestDifference(upright, page.copy(0, 0, ScrollingPage::width - scrollBar, length), length - footer - 48),
+            4);
 
         // The same frame again changes nothing; a leap beyond half the frame is a miss.
         EXPECT_TRUE(session->feed(shown(offset)).empty());
@@ -259,7 +261,7 @@ TEST(ScrollingCaptureSession, WarnsOfFastScrollingInManualMode) {
     EXPECT_EQ(session->feed(frameAt(page, 40, false)), (std::vector<Report>{{Event::firstMatch, std::nullopt}}));
     // The compared part is 226 pixels long: more than 113 at once is too fast.
     EXPECT_EQ(session->feed(frameAt(page, 40 + 130, false)), (std::vector<Report>{{Event::slowDown, std::nullopt}}));
-    EXPECT_EQ(session->size(), QSize(pageWidth, 40 + 130 + viewport));
+    EXPECT_EQ(session->size(), QSize(ScrollingPage::width, 40 + 130 + viewport));
 }
 
 }  // namespace

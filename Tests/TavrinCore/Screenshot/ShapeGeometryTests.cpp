@@ -47,7 +47,8 @@ TEST(RedactParameters, Table) {
     struct Case {
         double intensity, v, pixelate, smooth, hexagon, secure;
     };
-    const Case cases[] = {{1, 3, 6, 7, 9, 10}, {10, 10, 20, 14, 19, 19}, {20, 20, 40, 24, 32, 33}, {30, 40, 60, 44, 59, 59}};
+    const Case cases[] = {
+        {1, 3, 6, 7, 9, 10}, {10, 10, 20, 14, 19, 19}, {20, 20, 40, 24, 32, 33}, {30, 40, 60, 44, 59, 59}};
     for (const auto& c : cases) {
         EXPECT_EQ(RedactParameters::blurV(c.intensity), c.v) << c.intensity;
         EXPECT_EQ(RedactParameters::pixelateScale(c.intensity, 2), c.pixelate) << c.intensity;

@@ -59,7 +59,8 @@ TEST(ShotBackgroundDefaults, WallpaperBackgrounds) {
     const auto source = [](std::string bytes) {
         return [bytes](std::string_view) { return std::optional<std::string>(bytes); };
     };
-    const auto builtIn = ShotBackgroundDefaults::wallpaperBackground("macOS/san-francisco-dark.jpg", source("not a picture"));
+    const auto builtIn =
+        ShotBackgroundDefaults::wallpaperBackground("macOS/san-francisco-dark.jpg", source("not a picture"));
     ASSERT_TRUE(builtIn);
     EXPECT_EQ(builtIn->background.tooltip, "san-francisco-dark.jpg");
     EXPECT_EQ(builtIn->background.id, "macOS/san-francisco-dark.jpg");
@@ -73,9 +74,11 @@ TEST(ShotBackgroundDefaults, WallpaperBackgrounds) {
     EXPECT_EQ(desktop->background.tooltip, "Sonoma Horizon");
     EXPECT_EQ(ShotBackgroundDefaults::wallpaperBackground("desktop/Plain", source("xyz"))->fileExtension, "jpg");
 
-    EXPECT_EQ(ShotBackgroundDefaults::wallpaperBackground("mine/photo.png", source(jpegBytes()))->fileExtension, "jpeg");
+    EXPECT_EQ(ShotBackgroundDefaults::wallpaperBackground("mine/photo.png", source(jpegBytes()))->fileExtension,
+              "jpeg");
     EXPECT_FALSE(ShotBackgroundDefaults::wallpaperBackground(std::nullopt, source("x")));
-    EXPECT_FALSE(ShotBackgroundDefaults::wallpaperBackground("a.jpg", [](std::string_view) { return std::optional<std::string>(); }));
+    EXPECT_FALSE(ShotBackgroundDefaults::wallpaperBackground(
+        "a.jpg", [](std::string_view) { return std::optional<std::string>(); }));
 }
 
 TEST(ShotGradient, IDsAndParsing) {

@@ -7,7 +7,9 @@
 namespace tavrin {
 namespace {
 
-ShotColor readColor(const char* json) { return JSONTree::decode<ShotColor>(JSONTree::parse(json)); }
+ShotColor readColor(const char* json) {
+    return JSONTree::decode<ShotColor>(JSONTree::parse(json));
+}
 
 TEST(ShotColor, HexRoundsHalvesUpAndIgnoresAlpha) {
     EXPECT_EQ((ShotColor{0.5, 0.5, 0.5, 1}).hex(), "#808080");

@@ -28,8 +28,9 @@ TEST(ShotDocument, EncodesCompactWithSortedKeys) {
     EXPECT_EQ(document.encodedJSON(), expected);
     EXPECT_EQ(ShotDocument::fromJSON(expected), document);
     // An empty document still writes all five members.
-    EXPECT_EQ(documentWith({}).encodedJSON(),
-              R"({"globalProperties":{},"imageFormat":"png","imageRetinaFactor":2,"mainImage":{"fileType":0,"name":"abc.png"},"objects":[]})");
+    EXPECT_EQ(
+        documentWith({}).encodedJSON(),
+        R"({"globalProperties":{},"imageFormat":"png","imageRetinaFactor":2,"mainImage":{"fileType":0,"name":"abc.png"},"objects":[]})");
 }
 
 TEST(ShotDocument, EveryKindRoundTripsWithTheKeysItWrites) {
@@ -69,7 +70,8 @@ TEST(ShotDocument, DamagedDocumentsFailOrRecover) {
         {"only the main image", "{" + main + "}", "0"},
         {"objects null", "{" + main + R"(,"objects":null})", "0"},
         {"objects an object", "{" + main + R"(,"objects":{}})", "fail"},
-        {"unknown kind in the middle", "{" + main + ",\"objects\":[" + rectangle + R"(,{"type":"callout","properties":{}},)" + rectangle + "]}", "2"},
+        {"unknown kind in the middle",
+         "{" + main + ",\"objects\":[" + rectangle + R"(,{"type":"callout","properties":{}},)" + rectangle + "]}", "2"},
         {"elements that are not objects", "{" + main + ",\"objects\":[1,\"x\",null,[]," + rectangle + "]}", "1"},
         {"kind in other letter case", "{" + main + R"(,"objects":[{"type":"Rectangle","properties":{}}]})", "0"},
         {"properties missing", "{" + main + R"(,"objects":[{"type":"rectangle"}]})", "0"},

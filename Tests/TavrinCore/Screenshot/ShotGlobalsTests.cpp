@@ -9,8 +9,12 @@
 namespace tavrin {
 namespace {
 
-ShotGlobals readGlobals(const char* json) { return JSONTree::decode<ShotGlobals>(JSONTree::parse(json)); }
-std::string written(const JSONTree& tree) { return JSONTree::data(tree, false); }
+ShotGlobals readGlobals(const char* json) {
+    return JSONTree::decode<ShotGlobals>(JSONTree::parse(json));
+}
+std::string written(const JSONTree& tree) {
+    return JSONTree::data(tree, false);
+}
 
 TEST(ShotGlobals, EmptyAndWindowShotFlag) {
     EXPECT_EQ(readGlobals("{}"), ShotGlobals());
@@ -23,11 +27,11 @@ TEST(ShotGlobals, EmptyAndWindowShotFlag) {
 }
 
 TEST(ShotGlobals, MalformedPropertiesAreDroppedOneByOne) {
-    const auto globals = readGlobals(
-        R"({"padding": "12", "inset": null, "cropRect": {"x": 0, "y": 0, "width": 1, "height": 1},)"
-        R"("expansionBase": [[0, 0], [800, 600]], "background": {"id": "#ffffff"}, "shadowIntensity": 30,)"
-        R"("alignment": 9, "balanceInsets": {"top": 1, "left": 2, "bottom": 3}, "pixelateStyle": 3,)"
-        R"("cropColor": [1, 1], "device": 5, "ratio": [16, 9]})");
+    const auto globals =
+        readGlobals(R"({"padding": "12", "inset": null, "cropRect": {"x": 0, "y": 0, "width": 1, "height": 1},)"
+                    R"("expansionBase": [[0, 0], [800, 600]], "background": {"id": "#ffffff"}, "shadowIntensity": 30,)"
+                    R"("alignment": 9, "balanceInsets": {"top": 1, "left": 2, "bottom": 3}, "pixelateStyle": 3,)"
+                    R"("cropColor": [1, 1], "device": 5, "ratio": [16, 9]})");
     EXPECT_FALSE(globals.padding);
     EXPECT_FALSE(globals.inset);
     EXPECT_FALSE(globals.cropRect);
@@ -97,8 +101,9 @@ TEST(ShotBackground, CodingRules) {
     EXPECT_EQ(read(R"({"id": "x", "type": "gradient"})").type, ShotBackground::Kind::color);
     EXPECT_EQ(read(R"({"id": "x", "type": "image"})").type, ShotBackground::Kind::image);
     EXPECT_EQ(read(R"({"id": "mesh", "type": "color", "mesh": {"intensity": 2}})").mesh->intensity, 2);
-    for (const char* bad : {R"({"id": "x", "type": 1})", R"({"type": "color"})", R"({"id": "x", "type": "color", "mesh": {}})",
-                            R"({"id": "x", "type": "color", "color": "red"})"}) {
+    for (const char* bad :
+         {R"({"id": "x", "type": 1})", R"({"type": "color"})", R"({"id": "x", "type": "color", "mesh": {}})",
+          R"({"id": "x", "type": "color", "color": "red"})"}) {
         EXPECT_THROW(read(bad), DecodingError) << bad;
     }
     EXPECT_EQ(ShotBackground::kindFromText("gradient"), std::nullopt);
@@ -128,7 +133,8 @@ TEST(ShotPath, CodingAndDrawing) {
     EXPECT_TRUE(ShotPath({ShotPathElement::curve({1, 1}, {2, 2}, {3, 3})}).painterPath().isEmpty());
     EXPECT_TRUE(ShotPath({ShotPathElement::close()}).painterPath().isEmpty());
 
-    const ShotPath quad({ShotPathElement::move({0, 0}), ShotPathElement::quad({10, 20}, {20, 0}), ShotPathElement::close()});
+    const ShotPath quad(
+        {ShotPathElement::move({0, 0}), ShotPathElement::quad({10, 20}, {20, 0}), ShotPathElement::close()});
     const QPainterPath drawn = quad.painterPath();
     const QPainterPath again = ShotPath(drawn).painterPath();
     EXPECT_EQ(again.boundingRect(), drawn.boundingRect());
@@ -139,7 +145,8 @@ TEST(ShotPath, CodingAndDrawing) {
 TEST(ShotRandom, AlphanumericNames) {
     const auto name = ShotRandom::alphanumeric(32);
     EXPECT_EQ(name.size(), 32u);
-    EXPECT_TRUE(std::all_of(name.begin(), name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }));
+    EXPECT_TRUE(
+        std::all_of(name.begin(), name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }));
     EXPECT_NE(name, ShotRandom::alphanumeric(32));
     EXPECT_EQ(ShotRandom::alphanumeric(0), "");
     EXPECT_THROW(ShotRandom::alphanumeric(-1), std::invalid_argument);

@@ -16,7 +16,8 @@ ShotGlobals styled(double padding) {
     return globals;
 }
 
-void expectInsets(const ShotInsets& insets, double top, double left, double bottom, double right, const std::string& name) {
+void expectInsets(const ShotInsets& insets, double top, double left, double bottom, double right,
+                  const std::string& name) {
     EXPECT_EQ(insets, (ShotInsets{top, left, bottom, right})) << name;
 }
 
@@ -67,7 +68,8 @@ TEST(ShotLayout, PaddingRules) {
     expectInsets(ShotLayout::pads(0, card, Size{16, 9}, ShotAlignment::center), 0, 0, 0, 0, "ratio without padding");
     expectInsets(ShotLayout::pads(-10, card, Size{16, 9}, ShotAlignment::left), -10, 0, -10, -10, "negative padding");
     expectInsets(ShotLayout::pads(10, card, Size{16, 9}, ShotAlignment::center), 10, 57, 10, 57, "wide ratio");
-    expectInsets(ShotLayout::pads(10, card, Size{16, 9}, ShotAlignment::topRight), 0, 113, 20, 0, "wide ratio top right");
+    expectInsets(ShotLayout::pads(10, card, Size{16, 9}, ShotAlignment::topRight), 0, 113, 20, 0,
+                 "wide ratio top right");
     expectInsets(ShotLayout::pads(10, card, Size{9, 16}, ShotAlignment::bottom), 113, 10, 0, 10, "tall ratio bottom");
     expectInsets(ShotLayout::pads(10, card, Size{0, 16}, ShotAlignment::center), 10, 10, 10, 10, "invalid ratio");
 
@@ -76,10 +78,10 @@ TEST(ShotLayout, PaddingRules) {
         double top, left, bottom, right;
     };
     const Case cases[] = {
-        {ShotAlignment::topLeft, 0, 0, 40, 40},    {ShotAlignment::top, 0, 40, 48, 40},
-        {ShotAlignment::topRight, 0, 40, 40, 0},   {ShotAlignment::left, 40, 0, 40, 40},
-        {ShotAlignment::center, 40, 40, 40, 40},   {ShotAlignment::right, 40, 40, 40, 0},
-        {ShotAlignment::bottomLeft, 40, 0, 0, 40}, {ShotAlignment::bottom, 48, 40, 0, 40},
+        {ShotAlignment::topLeft, 0, 0, 40, 40},     {ShotAlignment::top, 0, 40, 48, 40},
+        {ShotAlignment::topRight, 0, 40, 40, 0},    {ShotAlignment::left, 40, 0, 40, 40},
+        {ShotAlignment::center, 40, 40, 40, 40},    {ShotAlignment::right, 40, 40, 40, 0},
+        {ShotAlignment::bottomLeft, 40, 0, 0, 40},  {ShotAlignment::bottom, 48, 40, 0, 40},
         {ShotAlignment::bottomRight, 40, 40, 0, 0},
     };
     for (const auto& c : cases) {
@@ -110,7 +112,8 @@ TEST(ShotLayout, DeviceFrames) {
     globals.inset = 10;
     globals.cornerRoundnessPercent = 0.1;
     globals.device->zoom = 2;
-    for (const auto& frame : {std::optional<ShotFrameGeometry>(), std::optional(ShotFrameGeometry{{600, 1200}, Rect(50, 100, 0, 1000)})}) {
+    for (const auto& frame :
+         {std::optional<ShotFrameGeometry>(), std::optional(ShotFrameGeometry{{600, 1200}, Rect(50, 100, 0, 1000)})}) {
         const ShotLayout plain({1000, 2000}, globals, frame);
         EXPECT_FALSE(plain.bodyRect);
         EXPECT_TRUE(plain.isDeviceShot);

@@ -48,9 +48,18 @@ TEST(ShotObjectGeometry, HitTestingStopsAtTheTolerance) {
         {"arrow tip", arrow, {tip + 5.9, 0}, {tip + 6.1, 0}},
         {"freehand side", pen(ShotObjectKind::draw, 4), {50, 17.95}, {50, 18.05}},
         {"highlighter side", pen(ShotObjectKind::drawHighlight, 10), {50, 25.9}, {50, 26.1}},
-        {"text right edge", text, {textBounds.maxX() + 5.99, textBounds.midY()}, {textBounds.maxX() + 6, textBounds.midY()}},
-        {"counter left edge", ShotObject::counter({50, 50}, 1, ShotColor::black, 7, CounterStyle::decimal), {30, 50}, {29.99, 50}},
-        {"counter right edge", ShotObject::counter({50, 50}, 1, ShotColor::black, 7, CounterStyle::decimal), {69.99, 50}, {70, 50}},
+        {"text right edge",
+         text,
+         {textBounds.maxX() + 5.99, textBounds.midY()},
+         {textBounds.maxX() + 6, textBounds.midY()}},
+        {"counter left edge",
+         ShotObject::counter({50, 50}, 1, ShotColor::black, 7, CounterStyle::decimal),
+         {30, 50},
+         {29.99, 50}},
+        {"counter right edge",
+         ShotObject::counter({50, 50}, 1, ShotColor::black, 7, CounterStyle::decimal),
+         {69.99, 50},
+         {70, 50}},
         {"redaction", spanning(ShotObjectKind::pixelate, {0, 0}, {100, 50}), {-6, 25}, {-6.01, 25}},
         {"spotlight", spanning(ShotObjectKind::spotlight, {0, 0}, {100, 50}), {105.99, 25}, {106, 25}},
         {"filled rectangle", spanning(ShotObjectKind::filledRectangle, {0, 0}, {100, 50}), {50, 55.99}, {50, 56}},
@@ -77,8 +86,14 @@ TEST(ShotObjectGeometry, HollowShapesAreHitOnlyNearTheirStroke) {
         bool hit;
     } rows[]{
         {"rectangle centre", spanning(ShotObjectKind::rectangle, {0, 0}, {100, 100}), {50, 50}, false},
-        {"rectangle, 7.9 inside the bottom edge", spanning(ShotObjectKind::rectangle, {0, 0}, {100, 100}), {50, 7.9}, true},
-        {"rectangle, 8.1 inside the bottom edge", spanning(ShotObjectKind::rectangle, {0, 0}, {100, 100}), {50, 8.1}, false},
+        {"rectangle, 7.9 inside the bottom edge",
+         spanning(ShotObjectKind::rectangle, {0, 0}, {100, 100}),
+         {50, 7.9},
+         true},
+        {"rectangle, 8.1 inside the bottom edge",
+         spanning(ShotObjectKind::rectangle, {0, 0}, {100, 100}),
+         {50, 8.1},
+         false},
         {"rectangle, on the band", spanning(ShotObjectKind::rectangle, {0, 0}, {100, 100}), {100, 50}, true},
         {"ellipse centre", spanning(ShotObjectKind::ellipse, {0, 0}, {100, 100}), {50, 50}, false},
         {"ellipse, 7.5 inside the edge", spanning(ShotObjectKind::ellipse, {0, 0}, {100, 100}), {50 + 42.5, 50}, true},
@@ -104,7 +119,8 @@ TEST(ShotObjectGeometry, HollowShapesAreHitOnlyNearTheirStroke) {
 }
 
 TEST(ShotObjectGeometry, ObjectsMissingAPointHaveNoShape) {
-    for (const auto kind : {ShotObjectKind::line, ShotObjectKind::arrow, ShotObjectKind::rectangle, ShotObjectKind::loupe}) {
+    for (const auto kind :
+         {ShotObjectKind::line, ShotObjectKind::arrow, ShotObjectKind::rectangle, ShotObjectKind::loupe}) {
         ShotObject object = spanning(kind, {0, 0}, {100, 0});
         object.endPoint.reset();
         EXPECT_FALSE(object.outline()) << ShotObjectKinds::name(kind);
@@ -195,7 +211,8 @@ TEST(ShotObjectGeometry, TextHandlesKeepWidthAndSizeInRange) {
     const ShotObject tiny = text.moving(ShotHandle::textScale(), {0, 400}, false);
     EXPECT_EQ(tiny.fontSize, 8);
     EXPECT_EQ(tiny.width, 80);
-    const ShotObject doubled = text.moving(ShotHandle::textScale(), {box.maxX() + (box.maxX() - 100), box.minY() - (200 - box.minY())}, false);
+    const ShotObject doubled =
+        text.moving(ShotHandle::textScale(), {box.maxX() + (box.maxX() - 100), box.minY() - (200 - box.minY())}, false);
     EXPECT_NEAR(*doubled.fontSize, 60, 1e-9);
     EXPECT_NEAR(*doubled.width, 600, 1e-9);
 }
@@ -247,26 +264,34 @@ TEST(ShotObjectGeometry, OutlineExtremesAreAlwaysHit) {
         const double t = thickness(random);
         const ShotColor colour = ShotColor::black;
         switch (i % 8) {
-        case 0: objects.push_back(ShotObject::line(a, b, colour, t, i % 16 ? LineStyle::handDrawn : LineStyle::standard)); break;
-        case 1:
-        case 2: {
-            const auto style = allCases<ArrowStyle>()[static_cast<std::size_t>(i / 8 % 5)];
-            ShotObject arrow = ShotObject::arrow(a, b, colour, t, style, i % 3 == 0);
-            if (bends(style)) {
-                arrow.controlPoint = bend;
+            case 0:
+                objects.push_back(
+                    ShotObject::line(a, b, colour, t, i % 16 ? LineStyle::handDrawn : LineStyle::standard));
+                break;
+            case 1:
+            case 2: {
+                const auto style = allCases<ArrowStyle>()[static_cast<std::size_t>(i / 8 % 5)];
+                ShotObject arrow = ShotObject::arrow(a, b, colour, t, style, i % 3 == 0);
+                if (bends(style)) {
+                    arrow.controlPoint = bend;
+                }
+                objects.push_back(arrow);
+                break;
             }
-            objects.push_back(arrow);
-            break;
-        }
-        case 3: objects.push_back(ShotObject::makeShape(ShotObjectKind::rectangle, a, b, colour, t)); break;
-        case 4: objects.push_back(ShotObject::makeShape(ShotObjectKind::ellipse, a, b, colour, t)); break;
-        default: {
-            ShotPath path({ShotPathElement::move(a), ShotPathElement::curve(bend, b, {b.x + 40, a.y}), ShotPathElement::quad(a, b)});
-            ShotObject stroke = ShotObject::draw(path, colour, t, i % 2 == 0);
-            stroke.position = Point{5, -5};
-            objects.push_back(stroke);
-            break;
-        }
+            case 3:
+                objects.push_back(ShotObject::makeShape(ShotObjectKind::rectangle, a, b, colour, t));
+                break;
+            case 4:
+                objects.push_back(ShotObject::makeShape(ShotObjectKind::ellipse, a, b, colour, t));
+                break;
+            default: {
+                ShotPath path({ShotPathElement::move(a), ShotPathElement::curve(bend, b, {b.x + 40, a.y}),
+                               ShotPathElement::quad(a, b)});
+                ShotObject stroke = ShotObject::draw(path, colour, t, i % 2 == 0);
+                stroke.position = Point{5, -5};
+                objects.push_back(stroke);
+                break;
+            }
         }
     }
     for (const auto& object : objects) {
@@ -277,8 +302,10 @@ TEST(ShotObjectGeometry, OutlineExtremesAreAlwaysHit) {
             points += contour;
         }
         ASSERT_FALSE(points.isEmpty());
-        const auto byX = std::minmax_element(points.begin(), points.end(), [](auto& p, auto& q) { return p.x() < q.x(); });
-        const auto byY = std::minmax_element(points.begin(), points.end(), [](auto& p, auto& q) { return p.y() < q.y(); });
+        const auto byX =
+            std::minmax_element(points.begin(), points.end(), [](auto& p, auto& q) { return p.x() < q.x(); });
+        const auto byY =
+            std::minmax_element(points.begin(), points.end(), [](auto& p, auto& q) { return p.y() < q.y(); });
         for (const QPointF& extreme : {*byX.first, *byX.second, *byY.first, *byY.second}) {
             EXPECT_TRUE(object.hitTest({extreme.x(), extreme.y()}, 0.25))
                 << ShotObjectKinds::name(object.kind) << " " << JSONTree::data(object.encode(), false);

@@ -11,9 +11,13 @@
 namespace tavrin {
 namespace {
 
-JSONTree propertiesOf(const ShotObject& object) { return *object.encode().find("properties"); }
+JSONTree propertiesOf(const ShotObject& object) {
+    return *object.encode().find("properties");
+}
 
-ShotObject readObject(const std::string& json) { return JSONTree::decode<ShotObject>(JSONTree::parse(json)); }
+ShotObject readObject(const std::string& json) {
+    return JSONTree::decode<ShotObject>(JSONTree::parse(json));
+}
 
 TEST(ShotObject, KindsWriteTheirOwnKeysWithNullsForAbsentOnes) {
     const auto straight = ShotObject::arrow({0, 0}, {10, 0}, ShotColor::black, 4, ArrowStyle::standard, false);

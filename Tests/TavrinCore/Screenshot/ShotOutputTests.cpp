@@ -32,10 +32,10 @@ std::string formatOf(const fs::path& file) {
 class ShotOutputTest : public ::testing::Test {
 protected:
     ShotPackage make() {
-        ShotPackage package = ShotPackage::create(folder / "Shot.tavrinshot", testing::encodedImage(picture(), "png"),
-                                                  "png", 2);
-        package.document.globals.background = ShotGradient::background(
-            {GradientStop("#ff0000", 0), GradientStop("#0000ff", 1)});
+        ShotPackage package =
+            ShotPackage::create(folder / "Shot.tavrinshot", testing::encodedImage(picture(), "png"), "png", 2);
+        package.document.globals.background =
+            ShotGradient::background({GradientStop("#ff0000", 0), GradientStop("#0000ff", 1)});
         package.document.globals.padding = 5;
         return package;
     }
@@ -46,8 +46,8 @@ protected:
 
 TEST_F(ShotOutputTest, SavingRecordsTheSizeAndStoresAGradientAsAPicture) {
     const ShotPackage package = make();
-    const ShotPackage saved = ShotOutput::save(package, renderer, std::nullopt, ShotRenderer::Options::forExport(),
-                                               ImageQuality::maximum);
+    const ShotPackage saved =
+        ShotOutput::save(package, renderer, std::nullopt, ShotRenderer::Options::forExport(), ImageQuality::maximum);
     EXPECT_EQ(saved.document.globals.documentSize, (Size{30, 25}));
     EXPECT_FALSE(package.document.globals.documentSize.has_value()) << "the caller's package is left alone";
     ASSERT_TRUE(saved.document.globals.background->fileReference.has_value());
@@ -61,8 +61,7 @@ TEST_F(ShotOutputTest, SavingRecordsTheSizeAndStoresAGradientAsAPicture) {
     coloured.document.globals.background->id = "#ffffff";
     coloured.document.globals.background->color = ShotColor::white;
     const auto background = coloured.document.globals.background;
-    EXPECT_EQ(ShotOutput::save(coloured, renderer, std::nullopt, ShotRenderer::Options::forExport(),
-                               ImageQuality::high)
+    EXPECT_EQ(ShotOutput::save(coloured, renderer, std::nullopt, ShotRenderer::Options::forExport(), ImageQuality::high)
                   .document.globals.background,
               background);
 }
@@ -72,8 +71,9 @@ TEST_F(ShotOutputTest, TheFileTakesTheFormatItsExtensionNames) {
         const char* name;
         std::string format;
     };
-    const Case cases[] = {{"a.JPEG", "jpeg"}, {"b.jpg", "jpeg"}, {"c.png", "png"}, {"d.tiff", "png"}, {"e", "png"},
-                          {"f.webp", ImageFormats::webpAvailable() ? "webp" : "png"}};
+    const Case cases[] = {{"a.JPEG", "jpeg"}, {"b.jpg", "jpeg"},
+                          {"c.png", "png"},   {"d.tiff", "png"},
+                          {"e", "png"},       {"f.webp", ImageFormats::webpAvailable() ? "webp" : "png"}};
     const ShotPackage package = make();
     for (const auto& c : cases) {
         const fs::path file = folder / c.name;
@@ -89,8 +89,8 @@ TEST_F(ShotOutputTest, TheFileTakesTheFormatItsExtensionNames) {
 }
 
 TEST_F(ShotOutputTest, AFailedRenderingLeavesNoStalePreview) {
-    const ShotPackage saved = ShotOutput::save(make(), renderer, std::nullopt, ShotRenderer::Options::forExport(),
-                                               ImageQuality::maximum);
+    const ShotPackage saved =
+        ShotOutput::save(make(), renderer, std::nullopt, ShotRenderer::Options::forExport(), ImageQuality::maximum);
     ASSERT_TRUE(fs::exists(saved.previewPath()));
     ASSERT_TRUE(fs::exists(saved.thumbnailPath()));
 

@@ -5,9 +5,9 @@
 #include <functional>
 #include <set>
 
+#include "ShotTestSupport.h"
 #include "Support/ImageBytes.h"
 #include "Support/TemporaryDirectory.h"
-#include "ShotTestSupport.h"
 #include "TavrinCore/Screenshot/ShotPackage.h"
 
 namespace tavrin {
@@ -81,7 +81,8 @@ TEST_F(ShotPackageTest, AddedAndEditedDocumentReopensEqual) {
     image.image = picture;
     package.document.objects.push_back(image);
     package.document.objects.push_back(ShotObject::counter({3, 3}, 1, ShotColor::white, 7, CounterStyle::decimal));
-    package.document.globals.background = ShotBackground{"macOS/wall.jpg", ShotBackground::Kind::image, {}, "wall.jpg", wallpaper, {}};
+    package.document.globals.background =
+        ShotBackground{"macOS/wall.jpg", ShotBackground::Kind::image, {}, "wall.jpg", wallpaper, {}};
     package.write();
     const auto reopened = ShotPackage::open(path()).package;
     EXPECT_EQ(reopened.document, package.document);
@@ -175,7 +176,11 @@ TEST_F(ShotPackageTest, DamagedPackagesReportTheirError) {
     const std::vector<DamageCase> cases{
         {"meta.json missing", [&] { fs::remove(path() / "meta.json"); }, Case::fileWrapperRead},
         {"document.json missing", [&] { fs::remove(path() / "document.json"); }, Case::fileWrapperRead},
-        {"document.json a folder", [&] { fs::remove(path() / "document.json"); fs::create_directory(path() / "document.json"); },
+        {"document.json a folder",
+         [&] {
+             fs::remove(path() / "document.json");
+             fs::create_directory(path() / "document.json");
+         },
          Case::fileWrapperRead},
         {"document.json truncated",
          [&] {
@@ -213,7 +218,8 @@ TEST_F(ShotPackageTest, FileReferencesStayInsideTheFilesFolder) {
     // A document sent by someone else whose main image names a file outside the package does not open.
     const auto original = testing::readFile(path() / "document.json");
     std::string hostile = original;
-    hostile.replace(hostile.find(package.document.mainImage.name), package.document.mainImage.name.size(), "..\\/..\\/secret.txt");
+    hostile.replace(hostile.find(package.document.mainImage.name), package.document.mainImage.name.size(),
+                    "..\\/..\\/secret.txt");
     std::ofstream(path() / "document.json", std::ios::trunc) << hostile;
     EXPECT_EQ(caseOf([&] { ShotPackage::open(path()); }), Case::fileReferenceOutsidePackage);
     std::ofstream(path() / "document.json", std::ios::trunc) << original;

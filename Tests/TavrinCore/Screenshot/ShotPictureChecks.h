@@ -14,6 +14,11 @@
 // Comparisons of drawn pictures for the screenshot tests.
 namespace tavrin {
 
+// The pixel at document point (x, y) of a y-up picture drawn at scale 1.
+inline QColor at(const QImage& image, int x, int y) {
+    return image.pixelColor(x, image.height() - 1 - y);
+}
+
 // The largest difference of any channel of any pixel (256 when the sizes differ).
 inline int largestDifference(const QImage& actual, const QImage& expected) {
     const QImage a = actual.convertToFormat(QImage::Format_RGBA8888);

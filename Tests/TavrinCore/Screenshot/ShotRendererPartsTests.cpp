@@ -34,11 +34,6 @@ struct Canvas {
     }
 };
 
-// A pixel at document point (x, y) of a y-up canvas of the given height.
-QColor at(const QImage& image, int x, int y) {
-    return image.pixelColor(x, image.height() - 1 - y);
-}
-
 QUuid fixedID(int n) {
     return QUuid(QString("00000000-0000-0000-0000-%1").arg(n, 12, 10, QChar('0')));
 }

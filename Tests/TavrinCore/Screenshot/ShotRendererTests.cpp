@@ -39,17 +39,12 @@ QImage textured(int width, int height) {
     return image;
 }
 
-// The pixel at document point (x, y) of a rendering at scale 1.
-QColor at(const QImage& image, int x, int y) {
-    return image.pixelColor(x, image.height() - 1 - y);
-}
-
-QUuid fixedID(int n) {
+QUuid rendererID(int n) {
     return QUuid(QString::number(n, 16).rightJustified(2, '0') + "000000-0000-0000-0000-000000000000");
 }
 
-ShotObject withID(ShotObject object, int n) {
-    object.id = fixedID(n);
+ShotObject withRendererID(ShotObject object, int n) {
+    object.id = rendererID(n);
     return object;
 }
 
@@ -61,8 +56,8 @@ ShotBackground colourBackground(ShotColor color) {
     return background;
 }
 
-const ShotColor red{1, 0, 0, 1};
-const ShotColor green{0, 1, 0, 1};
+const ShotColor pureRed{1, 0, 0, 1};
+const ShotColor pureGreen{0, 1, 0, 1};
 
 ShotDocument document(std::vector<ShotObject> objects = {}) {
     ShotDocument doc;
@@ -94,13 +89,10 @@ TEST(ShotRenderer, RenderedSizeIsTheDocumentTimesTheScaleRounded) {
         std::optional<QSize> expected;
     };
     const Case cases[] = {
-        {100, 60, 1, 1, QSize(100, 60)},
-        {100, 60, 2, 2, QSize(100, 60)},
-        {100, 60, 2, 1.5, QSize(75, 45)},
-        {100, 60, 0, 0.01, QSize(100, 60)},   // a retina factor of 0 counts as 0.01
-        {100, 60, -3, 0.01, QSize(100, 60)},
-        {100, 100, 1, 0.005, QSize(1, 1)},    // 0.5 pixels round to 1
-        {100, 60, 1, 0.005, std::nullopt},   // 0.3 pixels round to 0
+        {100, 60, 1, 1, QSize(100, 60)},     {100, 60, 2, 2, QSize(100, 60)},
+        {100, 60, 2, 1.5, QSize(75, 45)},    {100, 60, 0, 0.01, QSize(100, 60)},  // a retina factor of 0 counts as 0.01
+        {100, 60, -3, 0.01, QSize(100, 60)}, {100, 100, 1, 0.005, QSize(1, 1)},   // 0.5 pixels round to 1
+        {100, 60, 1, 0.005, std::nullopt},                                        // 0.3 pixels round to 0
         {100, 60, 1, 0, std::nullopt},
     };
     for (const auto& c : cases) {
@@ -122,11 +114,12 @@ TEST(ShotRenderer, RenderedSizeIsTheDocumentTimesTheScaleRounded) {
 
 // Background, picture, redaction, dimming and annotations, each over the one before.
 ShotDocument layeredDocument() {
-    ShotObject redaction = withID(ShotObject::redact({0, 0}, {10, 10}), 1);
-    ShotObject spotlight = withID(ShotObject::spotlight({20, 10}, {30, 20}, SpotlightShape::rectangle), 2);
-    ShotObject box = withID(ShotObject::makeShape(ShotObjectKind::filledRectangle, {30, 20}, {39, 29}, green, 1), 3);
+    ShotObject redaction = withRendererID(ShotObject::redact({0, 0}, {10, 10}), 1);
+    ShotObject spotlight = withRendererID(ShotObject::spotlight({20, 10}, {30, 20}, SpotlightShape::rectangle), 2);
+    ShotObject box =
+        withRendererID(ShotObject::makeShape(ShotObjectKind::filledRectangle, {30, 20}, {39, 29}, pureGreen, 1), 3);
     ShotDocument doc = document({redaction, spotlight, box});
-    doc.globals.background = colourBackground(red);
+    doc.globals.background = colourBackground(pureRed);
     doc.globals.padding = 10;
     doc.globals.pixelateStyle = PixelateStyle::blackOut;
     doc.globals.spotlightOpacity = 50;
@@ -149,18 +142,18 @@ TEST(ShotRenderer, DrawsTheLayersInOrder) {
 TEST(ShotRenderer, AnExcludedObjectLeavesNoTrace) {
     const ShotRenderer renderer(solid(40, 30, Qt::blue), {});
     const ShotDocument doc = layeredDocument();
-    const auto without = [&](int n) { return rendered(renderer, doc, 1, Options{false, fixedID(n), false}); };
+    const auto without = [&](int n) { return rendered(renderer, doc, 1, Options{false, rendererID(n), false}); };
     EXPECT_NEAR(at(without(1), 15, 15).blue(), 128, 1) << "no redaction, still dimmed";
     EXPECT_EQ(at(without(2), 25, 35), QColor(0, 0, 255)) << "no dimming";
     EXPECT_NEAR(at(without(3), 44, 34).blue(), 128, 1) << "no box: the dimmed picture";
 }
 
 TEST(ShotRenderer, ObjectShadowsFallDownOnEveryDeviceAndSkipHighlightsAndPictures) {
-    const ShotRenderer renderer(solid(60, 60, Qt::white), [](const ShotFileReference&) {
-        return std::optional<QImage>(solid(4, 4, Qt::black));
-    });
-    const auto single = [](ShotObject object) { return document({withID(std::move(object), 1)}); };
-    const ShotDocument box = single(ShotObject::makeShape(ShotObjectKind::filledRectangle, {20, 30}, {40, 40}, red, 1));
+    const ShotRenderer renderer(solid(60, 60, Qt::white),
+                                [](const ShotFileReference&) { return std::optional<QImage>(solid(4, 4, Qt::black)); });
+    const auto single = [](ShotObject object) { return document({withRendererID(std::move(object), 1)}); };
+    const ShotDocument box =
+        single(ShotObject::makeShape(ShotObjectKind::filledRectangle, {20, 30}, {40, 40}, pureRed, 1));
     // Scale 2: the shadow drops 4 pixels with a blur of 12.
     const QImage shadowed = rendered(renderer, box, 2);
     const QImage flipped = rendered(renderer, box, 2, Options{true, std::nullopt, true});
@@ -172,7 +165,8 @@ TEST(ShotRenderer, ObjectShadowsFallDownOnEveryDeviceAndSkipHighlightsAndPicture
     EXPECT_EQ(largestDifference(shadowed, flipped), 0);
     EXPECT_EQ(device(plain, 60, 57), QColor(Qt::white));
 
-    ShotObject highlight = ShotObject::draw(ShotPath({ShotPathElement::move({10, 30}), ShotPathElement::line({50, 30})}), green, 10, true);
+    ShotObject highlight = ShotObject::draw(
+        ShotPath({ShotPathElement::move({10, 30}), ShotPathElement::line({50, 30})}), pureGreen, 10, true);
     ShotObject picture(QUuid::createUuid(), ShotObjectKind::image);
     picture.startPoint = Point{20, 30};
     picture.endPoint = Point{40, 40};
@@ -215,25 +209,28 @@ TEST(ShotRenderer, RedactionsStayOnThePictureAndTakeTheirLatticeFromTheID) {
     const ShotRenderer renderer(textured(60, 40), {});
     const auto withRedaction = [](ShotObject redaction) {
         ShotDocument doc = document({std::move(redaction)});
-        doc.globals.background = colourBackground(red);
+        doc.globals.background = colourBackground(pureRed);
         doc.globals.padding = 10;
         return doc;
     };
-    const QImage clean = rendered(renderer, withRedaction(withID(ShotObject::redact({100, 100}, {120, 120}), 1)));
+    const QImage clean =
+        rendered(renderer, withRedaction(withRendererID(ShotObject::redact({100, 100}, {120, 120}), 1)));
     EXPECT_EQ(largestDifference(clean, rendered(renderer, withRedaction(ShotObject()))), 0) << "wholly outside";
 
-    const QImage partly = rendered(renderer, withRedaction(withID(ShotObject::redact({-20, -20}, {25, 25}), 1)));
+    const QImage partly =
+        rendered(renderer, withRedaction(withRendererID(ShotObject::redact({-20, -20}, {25, 25}), 1)));
     EXPECT_EQ(at(partly, 5, 5), QColor(255, 0, 0)) << "the padding stays";
     EXPECT_NE(at(partly, 12, 12), at(clean, 12, 12)) << "the picture is covered";
 
-    const QImage other = rendered(renderer, withRedaction(withID(ShotObject::redact({-20, -20}, {25, 25}), 0xc0)));
+    const QImage other =
+        rendered(renderer, withRedaction(withRendererID(ShotObject::redact({-20, -20}, {25, 25}), 0xc0)));
     EXPECT_GT(largestDifference(partly, other), 20) << "another first byte moves the lattice";
 }
 
 TEST(ShotRenderer, CardMarginsClipsAndShadowsMatchTheirGolden) {
     const WithoutGPU plainShadows;
     const ShotRenderer renderer(textured(120, 80), {});
-    ShotDocument doc = document({ShotObject::arrow({10, 10}, {70, 50}, red, 6, ArrowStyle::standard, false)});
+    ShotDocument doc = document({ShotObject::arrow({10, 10}, {70, 50}, pureRed, 6, ArrowStyle::standard, false)});
     doc.globals.background = colourBackground(ShotColor{0.85, 0.9, 0.95, 1});
     doc.globals.padding = 30;
     doc.globals.inset = 10;
@@ -268,7 +265,7 @@ TEST(ShotRenderer, ALoupeMagnifiesOnlyWhatLiesBelowIt) {
     EXPECT_GT(largestDifference(withLoupe(30), plain), 40);
 
     // An object after the loupe is drawn over it; one before it is magnified.
-    const ShotObject box = ShotObject::makeShape(ShotObjectKind::filledRectangle, {38, 38}, {42, 42}, green, 1);
+    const ShotObject box = ShotObject::makeShape(ShotObjectKind::filledRectangle, {38, 38}, {42, 42}, pureGreen, 1);
     const ShotObject lens = ShotObject::loupe({40, 40}, 15, 4);
     const QImage after = rendered(renderer, document({lens, box}), 1, Options{false, {}, false});
     const QImage before = rendered(renderer, document({box, lens}), 1, Options{false, {}, false});
@@ -284,7 +281,7 @@ TEST(ShotRenderer, ALoupeMagnifiesOnlyWhatLiesBelowIt) {
 
 TEST(ShotRenderer, WithoutTheGPUEveryEffectFallsBack) {
     ShotDocument mesh;
-    mesh.globals.background = colourBackground(red);
+    mesh.globals.background = colourBackground(pureRed);
     mesh.globals.background->mesh = ShotMesh{0.5};
     mesh.globals.padding = 10;
     ShotDocument directional = mesh;
@@ -375,7 +372,8 @@ TEST(ShotRenderer, DeviceShotsSitInTheirFrameOrOnACardWithoutOne) {
     const ShotRenderer bare(screen, {}, [](const ShotFrameChoice&) { return std::optional<ShotFrameArt>(); });
     EXPECT_FALSE(bare.frameArt(doc).has_value());
     const QImage card = rendered(bare, doc, 0.5);
-    EXPECT_EQ(card.size(), QSize(int(std::lround((1206 / 3.0 + 240) * 0.5)), int(std::lround((2622 / 3.0 + 240) * 0.5))));
+    EXPECT_EQ(card.size(),
+              QSize(int(std::lround((1206 / 3.0 + 240) * 0.5)), int(std::lround((2622 / 3.0 + 240) * 0.5))));
     EXPECT_EQ(card.pixelColor(card.width() / 2, card.height() / 2),
               screen.pixelColor(screen.width() / 2, screen.height() / 2));
 }
@@ -386,7 +384,7 @@ TEST(ShotRenderer, ThreadsSharingARendererGetTheSinglePixels) {
     doc.globals.pixelateStyle = PixelateStyle::secureBlur;
     doc.globals.shadowIntensity = 40;
     doc.objects.push_back(ShotObject::loupe({50, 50}, 20, 2));
-    doc.objects.push_back(ShotObject::makeText("Tavrin", {60, 20}, red, TextStyle::standard, 20, 200));
+    doc.objects.push_back(ShotObject::makeText("Tavrin", {60, 20}, pureRed, TextStyle::standard, 20, 200));
     const QImage single = rendered(ShotRenderer(textured(160, 100), {}), doc, 2);
     std::vector<std::future<QImage>> runs;
     for (int i = 0; i < 4; ++i) {

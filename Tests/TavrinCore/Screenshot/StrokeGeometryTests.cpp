@@ -86,7 +86,8 @@ TEST(HighlighterGeometry, BandsAndSimplification) {
     EXPECT_NEAR(band.bottom(), 110, 0.01);
 
     // Curves flatten into eight samples each; closes add nothing.
-    const ShotPath curve({ShotPathElement::move({0, 0}), ShotPathElement::quad({5, 10}, {10, 0}), ShotPathElement::close()});
+    const ShotPath curve(
+        {ShotPathElement::move({0, 0}), ShotPathElement::quad({5, 10}, {10, 0}), ShotPathElement::close()});
     const auto points = HighlighterGeometry::flattened(curve, {1, 1});
     ASSERT_EQ(points.size(), 9u);
     EXPECT_EQ(points[4], (Point{6, 6}));

@@ -30,7 +30,7 @@ ZoomRange zoomRange(std::string id, std::string type, double start, double end, 
     return zoom;
 }
 
-SceneLayout sceneLayout(std::string type, double start, double end) {
+SceneLayout namedLayout(std::string type, double start, double end) {
     SceneLayout layout;
     layout.id = type;
     layout.type = std::move(type);
@@ -70,7 +70,7 @@ struct HostRecording {
         doc = openDocument(package);
         ProjectScene& scene = doc->scenes[0];
         scene.zooms.push_back(zoomRange("Z1", "follow-click-groups", 5000, 8000));
-        scene.layouts = {sceneLayout("split-screen", 10'000, 13'000), sceneLayout("fullscreen-camera", 13'000, 15'000)};
+        scene.layouts = {namedLayout("split-screen", 10'000, 13'000), namedLayout("fullscreen-camera", 13'000, 15'000)};
     }
 
     ProjectMedia media() const { return preparedMedia(package, {2880, 1800}, Size{1280, 720}); }

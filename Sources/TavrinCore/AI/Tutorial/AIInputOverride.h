@@ -15,6 +15,7 @@ struct AIInputOverride {
     bool cameraOr(bool bar) const { return camera.value_or(bar); }
     bool microphoneOr(bool bar) const { return microphone.value_or(bar); }
     bool tavrinWindowsOr(bool bar) const { return tavrinWindows.value_or(bar); }
+    bool isEmpty() const { return !camera && !microphone && !tavrinWindows; }
 
     template <class Self, class Visit>
     static void forEachField(Self& self, Visit&& visit) {
