@@ -155,6 +155,8 @@ std::shared_ptr<AccessibilityBus::Thread> startThread() {
     auto thread = std::make_shared<AccessibilityBus::Thread>();
     thread->context = g_main_context_new();
     std::thread([start, thread] {
+        // Published to other threads by the start's lock below.
+        thread->id = std::this_thread::get_id();
         g_main_context_push_thread_default(thread->context);
         // libatspi reaches the accessibility bus through the session bus; it answers 1 when it was set up before.
         const int result = atspi_init();
@@ -193,9 +195,7 @@ AccessibilityBus* AccessibilityBus::shared() {
             qCWarning(accessibilityLog, "the accessibility bus cannot be reached; password fields are not recognised");
             return static_cast<AccessibilityBus*>(nullptr);
         }
-        auto* made = new AccessibilityBus(std::move(thread));
-        made->run([made] { made->thread_->id = std::this_thread::get_id(); });
-        return made;
+        return new AccessibilityBus(std::move(thread));
     }();
     return bus;
 }
@@ -214,13 +214,10 @@ bool AccessibilityBus::run(std::function<void()> work, std::chrono::milliseconds
 }
 
 bool AccessibilityBus::watchFocus(std::chrono::milliseconds deadline) {
-    bool watching = false;
-    const bool ran = run(
-        [this, &watching] {
-            watching = startWatching();
-        },
-        deadline);
-    return ran && watching;
+    // The work may outlive this call when the deadline passes first.
+    auto watching = std::make_shared<std::atomic<bool>>(false);
+    const bool ran = run([this, watching] { watching->store(startWatching()); }, deadline);
+    return ran && watching->load();
 }
 
 bool AccessibilityBus::startWatching() {
