@@ -154,7 +154,7 @@ struct LineBuilder {
 
 }  // namespace
 
-TesseractTextReader::TesseractTextReader() = default;
+TesseractTextReader::TesseractTextReader(Layout layout) : layout_(layout) {}
 
 std::filesystem::path TesseractTextReader::dataFolder() {
     if (const char* prefix = std::getenv("TESSDATA_PREFIX"); prefix != nullptr && *prefix != '\0') {
@@ -203,6 +203,8 @@ std::vector<TextLine> TesseractTextReader::read(const QImage& picture) const {
     // frame is read as it is, which keeps the cost bounded.
     const int scale = picture.width() * picture.height() <= 2'400'000 ? 2 : 1;
     const std::unique_ptr<Pix, PixDeleter> pix = greyPix(picture, scale);
+    // The engine is the thread's, shared by readers of either layout.
+    api.SetPageSegMode(layout_ == Layout::page ? tesseract::PSM_AUTO : tesseract::PSM_SPARSE_TEXT);
     api.SetImage(pix.get());
     api.SetSourceResolution(70 * scale);
     if (api.Recognize(nullptr) != 0) {

@@ -23,7 +23,12 @@ public:
 // every language whose model is installed. Nothing it reads is logged.
 class TesseractTextReader final : public TextReader {
 public:
-    TesseractTextReader();
+    // How a picture is laid out for reading: scattered screen text found wherever it stands, or a page whose
+    // blocks, columns and lines are worked out first (slower, better for paragraphs).
+    enum class Layout { sparse, page };
+
+    explicit TesseractTextReader(Layout layout = Layout::sparse);
+    Layout layout() const { return layout_; }
     std::vector<TextLine> read(const QImage& picture) const override;
 
     // The folder of the installed models: TESSDATA_PREFIX when set, else the Debian folder.
@@ -32,6 +37,9 @@ public:
     static std::string installedLanguages();
     // The lowest text height looked for, in pixels: 8, or 1/32 of the picture's height when that is less.
     static double minimumTextHeight(int pictureHeight);
+
+private:
+    Layout layout_;
 };
 
 }  // namespace tavrin

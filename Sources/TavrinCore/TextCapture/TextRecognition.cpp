@@ -177,8 +177,10 @@ std::optional<RecognizedContent> TextRecognition::recognize(const QImage& pictur
 }
 
 std::optional<RecognizedContent> TextRecognition::recognize(const QImage& picture, double retinaFactor) {
-    static const TesseractTextReader reader;
-    return recognize(picture, retinaFactor, Readers{reader, nullptr});
+    // Accurate: the page's layout worked out first; fast: scattered text where it stands.
+    static const TesseractTextReader accurate(TesseractTextReader::Layout::page);
+    static const TesseractTextReader fast(TesseractTextReader::Layout::sparse);
+    return recognize(picture, retinaFactor, Readers{accurate, &fast});
 }
 
 }  // namespace tavrin
