@@ -1,3 +1,5 @@
+#include <poll.h>
+
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -40,6 +42,15 @@ public:
         EXPECT_EQ(::listen(fd_.get(), 4), 0);
         thread_ = std::thread([this] {
             const FileDescriptor connection(::accept(fd_.get(), nullptr, nullptr));
+            // The request is read first: a socket closed with a request still unread makes the client's read fail
+            // with a reset, whatever was answered.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            for (char c = 0; c != '\n' && std::chrono::steady_clock::now() < deadline;) {
+                pollfd ready{connection.get(), POLLIN, 0};
+                if (::poll(&ready, 1, 100) == 1 && ::read(connection.get(), &c, 1) != 1) {
+                    break;
+                }
+            }
             UnixSocket::writeAll(connection.get(), answer_);
         });
     }

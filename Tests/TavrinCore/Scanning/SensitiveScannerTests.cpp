@@ -144,10 +144,15 @@ TEST_F(ScannerFixture, ProgressWeighsChunksByLengthAndKeepsTheLargestPartialBelo
     const double expected = (24'000 * 1 + 12'000 * 0.5) / 36'000;
     ASSERT_TRUE(eventually([&] { return std::abs(scan->progress() - expected) < 1e-12; }));
     std::vector<double> seen;
+    std::atomic<bool> reported{false};
     auto waited = std::async(std::launch::async, [&] {
-        scan->ensureComplete(std::nullopt, {}, [&](double fraction) { seen.push_back(fraction); });
+        scan->ensureComplete(std::nullopt, {}, [&](double fraction) {
+            seen.push_back(fraction);
+            reported = true;
+        });
     });
-    ASSERT_TRUE(eventually([&] { return !chunks->order().empty(); }));
+    // Released only once the wait has reported where it starts; earlier, the scan could end before the wait began.
+    ASSERT_TRUE(eventually([&] { return !chunks->order().empty() && reported.load(); }));
     chunks->released = true;
     ASSERT_EQ(waited.wait_for(20s), std::future_status::ready);
     waited.get();
