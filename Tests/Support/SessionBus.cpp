@@ -1,32 +1,14 @@
 #include "Support/SessionBus.h"
 
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
+#include <variant>
+
+#include "TavrinCore/Platform/UnixSocket.h"
 
 namespace tavrin::testing {
-
-namespace {
-
-bool accepts(const std::string& socketPath) {
-    const int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (descriptor < 0) {
-        return false;
-    }
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
-    const bool connected = ::connect(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    ::close(descriptor);
-    return connected;
-}
-
-}  // namespace
 
 SessionBus* SessionBus::shared() {
     return sharedFixture<SessionBus>("the test session bus", [] {
@@ -48,7 +30,8 @@ void SessionBus::start() {
         (folder_ / "dbus-daemon.log").string(),
         std::map<std::string, std::string>{{"XDG_RUNTIME_DIR", runtime.string()},
                                            {"DBUS_SESSION_BUS_ADDRESS", address_}});
-    if (!waitFor([&] { return accepts(socket); }, std::chrono::seconds(15))) {
+    if (!waitFor([&] { return std::holds_alternative<FileDescriptor>(UnixSocket::connect(socket)); },
+                 std::chrono::seconds(15))) {
         throw std::runtime_error("dbus-daemon did not listen: " + readFile(folder_ / "dbus-daemon.log"));
     }
     ::setenv("DBUS_SESSION_BUS_ADDRESS", address_.c_str(), 1);

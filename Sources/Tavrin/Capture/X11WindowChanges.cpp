@@ -19,16 +19,11 @@ constexpr int settleMs = 30;
 }  // namespace
 
 std::unique_ptr<X11WindowChanges> X11WindowChanges::open() {
-    std::unique_ptr<X11Connection> connection;
     try {
-        connection = X11Connection::open();
+        return std::unique_ptr<X11WindowChanges>(new X11WindowChanges(X11Connection::open()));
     } catch (const X11Error&) {
         return nullptr;
     }
-    if (!connection) {
-        return nullptr;
-    }
-    return std::unique_ptr<X11WindowChanges>(new X11WindowChanges(std::move(connection)));
 }
 
 X11WindowChanges::X11WindowChanges(std::unique_ptr<X11Connection> connection) : connection_(std::move(connection)) {
@@ -69,24 +64,24 @@ void X11WindowChanges::readEvents() {
     bool changed = false;
     while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
         switch (event->response_type & 0x7f) {
-        case XCB_PROPERTY_NOTIFY: {
-            const auto* property = reinterpret_cast<xcb_property_notify_event_t*>(event);
-            // On the root only the window manager's lists matter; on a watched window, its title.
-            changed |= property->window == connection_->root()
-                           ? property->atom == clientList_ || property->atom == stackingList_
-                           : property->atom == title_ || property->atom == XCB_ATOM_WM_NAME;
-            break;
-        }
-        case XCB_CONFIGURE_NOTIFY:
-        case XCB_MAP_NOTIFY:
-        case XCB_UNMAP_NOTIFY:
-        case XCB_DESTROY_NOTIFY:
-        case XCB_REPARENT_NOTIFY:
-            changed = true;
-            break;
-        default:
-            // Errors of windows that went away between a listing and watchTitles.
-            break;
+            case XCB_PROPERTY_NOTIFY: {
+                const auto* property = reinterpret_cast<xcb_property_notify_event_t*>(event);
+                // On the root only the window manager's lists matter; on a watched window, its title.
+                changed |= property->window == connection_->root()
+                               ? property->atom == clientList_ || property->atom == stackingList_
+                               : property->atom == title_ || property->atom == XCB_ATOM_WM_NAME;
+                break;
+            }
+            case XCB_CONFIGURE_NOTIFY:
+            case XCB_MAP_NOTIFY:
+            case XCB_UNMAP_NOTIFY:
+            case XCB_DESTROY_NOTIFY:
+            case XCB_REPARENT_NOTIFY:
+                changed = true;
+                break;
+            default:
+                // Errors of windows that went away between a listing and watchTitles.
+                break;
         }
         std::free(event);
     }

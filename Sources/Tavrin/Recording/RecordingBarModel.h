@@ -12,6 +12,7 @@
 #include "Tavrin/DesignSystem/ToolFan/ToolFanItem.h"
 #include "Tavrin/Recording/FloatingPanel.h"
 #include "TavrinCore/Capture/InputAccess.h"
+#include "TavrinCore/Foundation/AssignIfChanged.h"
 
 namespace tavrin {
 
@@ -85,11 +86,9 @@ Q_SIGNALS:
 private:
     template <typename T>
     void assign(T& member, T value) {
-        if (member == value) {
-            return;
+        if (assignIfChanged(member, std::move(value))) {
+            Q_EMIT changed();
         }
-        member = std::move(value);
-        Q_EMIT changed();
     }
 
     CaptureCountdown& countdown_;

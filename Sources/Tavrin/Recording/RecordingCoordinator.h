@@ -27,6 +27,7 @@
 #include "TavrinCore/Capture/Permissions.h"
 #include "TavrinCore/Capture/ScreenRecorder.h"
 #include "TavrinCore/Diagnostics/Analytics.h"
+#include "TavrinCore/Foundation/AssignIfChanged.h"
 #include "TavrinCore/Picker/CapturableWindow.h"
 #include "TavrinCore/AI/Tutorial/AIInputOverride.h"
 #include "TavrinCore/Recording/AIStartRules.h"
@@ -318,11 +319,9 @@ private:
     // Stores the value and tells observers, only when it differs.
     template <typename T>
     void assign(T& member, T value) {
-        if (member == value) {
-            return;
+        if (assignIfChanged(member, std::move(value))) {
+            Q_EMIT changed();
         }
-        member = std::move(value);
-        Q_EMIT changed();
     }
     void writeSetting(const char* key, const QVariant& value);
 

@@ -19,6 +19,7 @@
 #include "TavrinCore/Editor/EditorScanner.h"
 #include "TavrinCore/Editor/PreviewPlayer.h"
 #include "TavrinCore/Foundation/AffineTransform.h"
+#include "TavrinCore/Foundation/AssignIfChanged.h"
 #include "TavrinCore/Foundation/ClosedRange.h"
 #include "TavrinCore/Foundation/Geometry.h"
 #include "TavrinCore/Model/AutoMaskSettings.h"
@@ -331,12 +332,9 @@ private:
 
     template <class T>
     void assign(T& stored, T value, EditorField field) {
-        if (stored == value) {
-            stored = std::move(value);
-            return;
+        if (assignIfChanged(stored, std::move(value))) {
+            observers_.notify(field);
         }
-        stored = std::move(value);
-        observers_.notify(field);
     }
     void bumpRevision();
     Snapshot snapshot() const;

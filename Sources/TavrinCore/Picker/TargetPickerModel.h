@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "TavrinCore/Capture/CaptureTarget.h"
+#include "TavrinCore/Foundation/AssignIfChanged.h"
 #include "TavrinCore/Foundation/Geometry.h"
 #include "TavrinCore/Picker/CapturableWindow.h"
 
@@ -113,11 +114,7 @@ public:
 private:
     template <typename T>
     void assign(T& member, T value) {
-        if (member == value) {
-            return;
-        }
-        member = std::move(value);
-        if (onChange) {
+        if (assignIfChanged(member, std::move(value)) && onChange) {
             onChange();
         }
     }
